@@ -1,0 +1,84 @@
+// What the monitor core needs from the system. The Win32 layer implements
+// these with WinINet, the locale's formats and the ANSI code page; tests
+// implement them with fakes.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "DateTime.h"
+#include "Types.h"
+
+namespace oriskel {
+
+// One synchronous HTTP GET. A fresh client serves one check and is then freed.
+class THttpClient {
+public:
+  virtual ~THttpClient() = default;
+  // Sets a request header; a second call with the same name replaces the value.
+  virtual void SetRequestHeader(const String& name, const String& value) = 0;
+  // Downloads the whole body of `url` into `body`. Follows no redirect.
+  // Throws Exception when the connection fails, the reply is not 2xx (the
+  // message is then the status line) or the transfer does not finish in time.
+  virtual void Get(const String& url, std::string& body) = 0;
+  // After a successful Get: the status line as received, e.g. "HTTP/1.1 200 OK".
+  virtual String ResponseStatusLine() const = 0;
+  // After a successful Get: Last-Modified as a local date-time, 0 when absent.
+  virtual TDateTime ResponseLastModified() const = 0;
+};
+
+// Text conversion through the system's ANSI code page (932 on the Japanese
+// systems the program serves).
+class TCodePage {
+public:
+  virtual ~TCodePage() = default;
+  // Bytes that are not valid in the code page become its default character.
+  virtual String Decode(const char* bytes, std::size_t count) const = 0;
+  // Returns false when a character had no exact counterpart and was replaced.
+  virtual bool Encode(const String& text, std::string& bytes) const = 0;
+};
+
+// Whole-file access for small files.
+class TFileStore {
+public:
+  virtual ~TFileStore() = default;
+  // False when the file does not exist; throws Exception on any other failure.
+  virtual bool ReadAll(const String& path, std::string& bytes) = 0;
+  // Replaces the file as a whole: the bytes go to a temporary file beside it,
+  // which then takes the file's place. On failure throws Exception and the old
+  // file is left as it was.
+  virtual void WriteAll(const String& path, const std::string& bytes) = 0;
+};
+
+// Clock and the user's date and time formats.
+class TClock {
+public:
+  virtual ~TClock() = default;
+  virtual TDateTime Now() const = 0;
+  // The system's short date format, e.g. "2026/12/15".
+  virtual String FormatShortDate(int year, int month, int day) const = 0;
+  // The system's long time format, e.g. "13:05:09".
+  virtual String FormatLongTime(int hour, int minute, int second) const = 0;
+};
+
+// The services the main window and its check cycle use.
+class TPlatform {
+public:
+  virtual ~TPlatform() = default;
+  // True when the system reports a usable connection.
+  virtual bool IsOnline() = 0;
+  virtual std::unique_ptr<THttpClient> NewHttpClient() = 0;
+  virtual const TClock& Clock() const = 0;
+  virtual const TCodePage& CodePage() const = 0;
+  virtual TFileStore& Files() = 0;
+  // Folder of the running executable, ending with a path separator.
+  virtual String ExeFolder() const = 0;
+  // Modal message box with one OK button.
+  virtual void ShowMessage(const String& text, const String& caption) = 0;
+};
+
+// Short date, a space and long time; the time part is left out at midnight
+// (when hours, minutes and seconds are all zero).
+String FormatDateTimeLog(const TClock& clock, TDateTime value);
+
+}  // namespace oriskel
