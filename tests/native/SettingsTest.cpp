@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include "FakePlatform.h"
+#include "IniFile.h"
+#include "UnitMain.h"
+
+using namespace oriskel;
+
+namespace {
+
+String U(const char* utf8) { return Utf8ToString(utf8); }
+
+class SettingsTest : public ::testing::Test {
+protected:
+  SettingsTest() {
+    form.SetBounds(0, 0, 896, 504);
+    form.PanelResu.SetBounds(0, 0, 376, 416);
+    form.MemoResponse.SetBounds(0, 0, 497, 175);
+  }
+  const String path = u"C:\\Oriskel\\setting.ini";
+  std::string& File() { return platform.MemoryFiles.Files[path]; }
+
+  fakes::TFakePlatform platform;
+  TFormMain form{platform};
+};
+
+TEST_F(SettingsTest, FirstStartKeepsTheDefaultsAndSaveWritesEverySectionInOrder) {
+  EXPECT_EQ(form.SettingsPath(), path);
+  form.LoadSettings();
+  EXPECT_EQ(form.FSoundFile, u"wave\\se_c05.wav");
+  EXPECT_EQ(form.TimerMain.Interval(), 300000u);
+  EXPECT_EQ(form.Edit1.Text(), u"");
+  EXPECT_EQ(form.Left(), 0);
+  EXPECT_EQ(form.Width(), 896);
+  EXPECT_EQ(form.MemoResponse.Height(), 175);
+
+  form.SaveSettings();
+  EXPECT_EQ(File(), fakes::Sjis("[window]\r\nleft=0\r\ntop=0\r\nwidth=896\r\nheight=504\r\npanelL=376\r\n"
+                                  "log_height=175\r\n\r\n[dat]\r\nurl=\r\n\r\n[timer]\r\ninterval=300000\r\n\r\n"
+                                  "[sound]\r\nname=wave\\se_c05.wav\r\n\r\n[find]\r\nname1=\r\nname2=\r\nname3=\r\n"
+                                  "name4=\r\nname5=\r\n\r\n"));
+}
+
+TEST_F(SettingsTest, LoadAppliesEveryKey) {
+  File() = fakes::Sjis(
+      "[Window]\r\nLEFT=-5000\r\ntop=$20\r\nwidth=1000\r\nheight=600\r\npanelL=400\r\nlog_height=0x64\r\n"
+      "[dat]\r\nurl=http://h/test/read.cgi/b/1/\r\n[timer]\r\ninterval=0x1D4C0\r\n"
+      "[sound]\r\nname=C:\\s\\ding.wav\r\n[find]\r\nname1=観測者\r\nname3= trailing \r\nname5=◆Oriskel\r\n");
+  form.LoadSettings();
+  EXPECT_EQ(form.Left(), -5000);  // off the screen, as stored
+  EXPECT_EQ(form.Top(), 32);
+  EXPECT_EQ(form.Width(), 1000);
+  EXPECT_EQ(form.Height(), 600);
+  EXPECT_EQ(form.PanelResu.Width(), 400);
+  EXPECT_EQ(form.MemoResponse.Height(), 100);
+  EXPECT_EQ(form.Edit1.Text(), u"http://h/test/read.cgi/b/1/");
+  EXPECT_EQ(form.TimerMain.Interval(), 120000u);
+  EXPECT_EQ(form.FSoundFile, u"C:\\s\\ding.wav");
+  EXPECT_EQ(form.pop_name1.Hint(), U("観測者"));
+  EXPECT_EQ(form.pop_name2.Hint(), u"");
+  EXPECT_EQ(form.pop_name3.Hint(), u"trailing");  // values are trimmed
+  EXPECT_EQ(form.pop_name5.Hint(), U("◆Oriskel"));
+}
+
+TEST_F(SettingsTest, IntervalCasesAndBadValues) {
+  const std::pair<const char*, std::uint32_t> cases[] = {
+      {"0", 0u}, {"-1", 4294967295u}, {"60000", 60000u}, {"abc", 300000u}, {"", 300000u}, {"1e3", 300000u}};
+  for (const auto& [value, interval] : cases) {
+    TFormMain fresh(platform);
+    File() = std::string("[timer]\r\ninterval=") + value + "\r\n[window]\r\nwidth=garbage\r\n";
+    fresh.SetBounds(0, 0, 896, 504);
+    fresh.LoadSettings();
+    EXPECT_EQ(fresh.TimerMain.Interval(), interval) << value;
+    EXPECT_EQ(fresh.Width(), 896) << value;
+  }
+}
+
+TEST_F(SettingsTest, EmptySoundNameGivesAnEmptyPath) {
+  File() = "[sound]\r\nname=\r\n";
+  form.LoadSettings();
+  EXPECT_EQ(form.FSoundFile, u"");
+}
+
+TEST_F(SettingsTest, SaveRoundTripsAndKeepsWhatItDoesNotKnow) {
+  File() = "\xFF\xFE";  // an empty UTF-16 file: written back as UTF-16
+  const String extra = U("[find]\r\nname1=a\r\nmemo=残す\r\n[mine]\r\nx=1\r\n");
+  for (Char c : extra) {
+    File() += static_cast<char>(c & 0xFF);
+    File() += static_cast<char>(c >> 8);
+  }
+  form.LoadSettings();
+  form.TimerMain.SetInterval(4294967295u);
+  form.pop_name2.SetHint(U("한글"));
+  form.Edit1.SetText(u"http://h/a/b/c/1/");
+  form.SaveSettings();
+
+  ASSERT_EQ(File().substr(0, 2), "\xFF\xFE");
+  TFormMain other(platform);
+  other.LoadSettings();
+  EXPECT_EQ(other.TimerMain.Interval(), 4294967295u);
+  EXPECT_EQ(other.pop_name1.Hint(), u"a");
+  EXPECT_EQ(other.pop_name2.Hint(), U("한글"));
+  EXPECT_EQ(other.Edit1.Text(), u"http://h/a/b/c/1/");
+
+  fakes::TMemoryFiles& files = platform.MemoryFiles;
+  TMemIniFile ini(path, files, platform.Cp932);
+  ini.Load();
+  EXPECT_EQ(ini.ReadString(u"find", u"memo", u""), U("残す"));
+  EXPECT_EQ(ini.ReadString(u"mine", u"x", u""), u"1");
+  EXPECT_EQ(ini.ReadString(u"timer", u"interval", u""), u"-1");
+}
+
+TEST_F(SettingsTest, FailedSaveReportsAndLeavesTheFile) {
+  File() = "[dat]\r\nurl=old\r\n";
+  form.Edit1.SetText(u"new");
+  platform.MemoryFiles.FailWrites = true;
+  try {
+    form.SaveSettings();
+    FAIL() << "the save must report the failure";
+  } catch (const Exception& e) {
+    EXPECT_NE(e.Message().find(u"setting.ini"), String::npos);
+  }
+  EXPECT_EQ(File(), "[dat]\r\nurl=old\r\n");
+}
+
+}  // namespace

@@ -1,0 +1,407 @@
+#!/usr/bin/env python3
+"""Tests for tools/board_server.py, run against real server processes.
+
+    python3 tests/server/test_board_server.py
+"""
+
+import email.utils
+import http.client
+import json
+import os
+import re
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+import urllib.error
+import urllib.request
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+SERVER = os.path.join(ROOT, "tools", "board_server.py")
+FIXTURE = os.path.join(ROOT, "tools", "fixtures", "test", "1000000001.dat.txt")
+HOST = "127.0.0.1"
+
+DEMO_LINE = re.compile(
+    r"^[^<>]+<>[^<>]*<>\d{4}/\d\d/\d\d\([月火水木金土日]\) \d\d:\d\d:\d\d\.\d\d "
+    r"ID:[A-Za-z0-9+/]{8}<> .* <>$")
+
+
+class ServerProcess:
+    """A board_server.py subprocess on a free port."""
+
+    def __init__(self, *args):
+        self.log = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(
+            [sys.executable, SERVER, "--port", "0", *args],
+            stdout=subprocess.PIPE, stderr=self.log)
+        line = self.proc.stdout.readline().decode("ascii", "replace")
+        m = re.fullmatch(r"PORT (\d+)\n", line)
+        if not m:
+            self.stop()
+            raise RuntimeError("server did not announce its port: %r\n%s" % (line, self.stderr()))
+        self.port = int(m.group(1))
+
+    def stderr(self):
+        self.log.seek(0)
+        return self.log.read().decode("utf-8", "replace")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+            self.proc.wait(10)
+        self.proc.stdout.close()
+        self.log.close()
+
+    # --- client helpers --------------------------------------------------
+
+    def request(self, method, path, body=None, headers=None):
+        """(status, headers as HTTPMessage, body) for one request."""
+        conn = http.client.HTTPConnection(HOST, self.port, timeout=10)
+        try:
+            conn.request(method, path, body=body, headers=headers or {})
+            resp = conn.getresponse()
+            return resp.status, resp.headers, resp.read()
+        finally:
+            conn.close()
+
+    def control(self, method, path, text=None):
+        body = text.encode("utf-8") if isinstance(text, str) else text
+        status, _, _ = self.request(method, path, body=body)
+        if status != 204:
+            raise AssertionError("%s %s answered %d" % (method, path, status))
+
+    def dat(self, board, key):
+        return self.request("GET", "/%s/dat/%s.dat" % (board, key))
+
+    def raw_exchange(self, data, timeout):
+        """Send raw bytes; return (bytes read until close/timeout, what ended it)."""
+        with socket.create_connection((HOST, self.port), timeout=timeout) as s:
+            s.sendall(data)
+            got = b""
+            try:
+                while True:
+                    chunk = s.recv(4096)
+                    if not chunk:
+                        return got, "eof"
+                    got += chunk
+            except ConnectionResetError:
+                return got, "reset"
+            except socket.timeout:
+                return got, "timeout"
+
+
+def get_request(path, extra=""):
+    return ("GET %s HTTP/1.1\r\nHost: %s\r\n%s\r\n" % (path, HOST, extra)).encode("ascii")
+
+
+def fixture_text():
+    with open(FIXTURE, encoding="utf-8") as f:
+        return f.read()
+
+
+class SharedServerTest(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.server = ServerProcess()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.stop()
+
+
+class FixtureTests(SharedServerTest):
+    def test_fixture_file_is_a_well_formed_thread(self):
+        lines = fixture_text().split("\n")
+        self.assertEqual(lines[-1], "", "file must end with a newline")
+        lines = lines[:-1]
+        self.assertGreaterEqual(len(lines), 8)
+        fixture_text().encode("cp932")  # must be representable in Shift_JIS
+        for i, line in enumerate(lines):
+            fields = line.split("<>")
+            self.assertEqual(len(fields), 5, line)
+            self.assertRegex(fields[2], r"^\d{4}/\d\d/\d\d\([月火水木金土日]\) "
+                                        r"\d\d:\d\d:\d\d\.\d\d ID:[A-Za-z0-9+/]{8}$")
+            if i == 0:
+                self.assertNotEqual(fields[4], "")
+            else:
+                self.assertEqual(fields[4], "", line)
+        text = fixture_text()
+        for piece in ("名無しさん", "◆Oriskel", "観測者", "sage", " <br> ",
+                      "&gt;&gt;1", "&quot;", "&lt;", "&amp;", "\u3000"):
+            self.assertIn(piece, text)
+
+    def test_dat_is_served_in_shift_jis_with_headers(self):
+        status, headers, body = self.server.dat("test", "1000000001")
+        self.assertEqual(status, 200)
+        self.assertEqual(body, fixture_text().encode("cp932"))
+        self.assertEqual(body.decode("cp932"), fixture_text())
+        self.assertEqual(headers["Content-Type"], "text/plain; charset=Shift_JIS")
+        self.assertEqual(int(headers["Content-Length"]), len(body))
+        self.assertIsNotNone(email.utils.parsedate_to_datetime(headers["Last-Modified"]))
+        self.assertTrue(headers["Last-Modified"].endswith(" GMT"))
+
+    def test_head_gives_headers_only(self):
+        status, headers, body = self.server.request("HEAD", "/test/dat/1000000001.dat")
+        self.assertEqual(status, 200)
+        self.assertEqual(body, b"")
+        self.assertEqual(int(headers["Content-Length"]), len(fixture_text().encode("cp932")))
+
+
+class ControlTests(SharedServerTest):
+    def test_put_replaces_lines_and_sets_exact_lastmod(self):
+        # (text put, lastmod, expected body, expected header)
+        cases = [
+            ("a<>b<>c<> 本文 <>題名\nd<>e<>f<> 二 <>\n", 1700000000,
+             "a<>b<>c<> 本文 <>題名\nd<>e<>f<> 二 <>\n".encode("cp932"),
+             "Tue, 14 Nov 2023 22:13:20 GMT"),
+            ("一行だけ<><><> 改行なし <>題", 1234567890,
+             "一行だけ<><><> 改行なし <>題\n".encode("cp932"),
+             "Fri, 13 Feb 2009 23:31:30 GMT"),
+            ("x<><><> ☃ <>t\n", 946684800, b"x<><><> ? <>t\n",
+             "Sat, 01 Jan 2000 00:00:00 GMT"),
+        ]
+        self.server.control("PUT", "/control/thread/ctl/put", "old<><><> 古い <>消える\n" * 3)
+        for text, lastmod, body, header in cases:
+            with self.subTest(text=text):
+                self.server.control("PUT", "/control/thread/ctl/put?lastmod=%d" % lastmod, text)
+                status, headers, got = self.server.dat("ctl", "put")
+                self.assertEqual(status, 200)
+                self.assertEqual(got, body)
+                self.assertEqual(headers["Last-Modified"], header)
+
+    def test_append_and_touch_move_lastmod(self):
+        self.server.control("PUT", "/control/thread/ctl/grow?lastmod=1700000000", "一<><><> 1 <>題\n")
+        _, h0, b0 = self.server.dat("ctl", "grow")
+        self.server.control("POST", "/control/append/ctl/grow", "二<><><> 2 <>\n三<><><> 3 <>\n")
+        _, h1, b1 = self.server.dat("ctl", "grow")
+        self.assertEqual(b1.decode("cp932"), "一<><><> 1 <>題\n二<><><> 2 <>\n三<><><> 3 <>\n")
+        t0 = email.utils.parsedate_to_datetime(h0["Last-Modified"])
+        t1 = email.utils.parsedate_to_datetime(h1["Last-Modified"])
+        self.assertGreater(t1, t0)
+        # Changes within one second must still move Last-Modified.
+        self.server.control("POST", "/control/touch/ctl/grow")
+        _, h2, b2 = self.server.dat("ctl", "grow")
+        self.server.control("POST", "/control/append/ctl/grow", "四<><><> 4 <>")
+        _, h3, b3 = self.server.dat("ctl", "grow")
+        t2 = email.utils.parsedate_to_datetime(h2["Last-Modified"])
+        t3 = email.utils.parsedate_to_datetime(h3["Last-Modified"])
+        self.assertEqual(b2, b1)
+        self.assertGreater(t2, t1)
+        self.assertGreater(t3, t2)
+        self.assertTrue(b3.endswith("四<><><> 4 <>\n".encode("cp932")))
+
+    def test_append_creates_missing_thread(self):
+        self.server.control("POST", "/control/append/ctl/fresh", "新<><><> 新規 <>題\n")
+        status, headers, body = self.server.dat("ctl", "fresh")
+        self.assertEqual(status, 200)
+        self.assertEqual(body, "新<><><> 新規 <>題\n".encode("cp932"))
+        self.assertIn("Last-Modified", headers)
+
+    def test_raw_body_is_served_verbatim(self):
+        data = b"\x81\xff\x82<>\xa0\n\xfd\xfe broken \x00 bytes"
+        self.server.control("PUT", "/control/raw/ctl/raw?lastmod=1700000001", data)
+        status, headers, body = self.server.dat("ctl", "raw")
+        self.assertEqual(status, 200)
+        self.assertEqual(body, data)
+        self.assertEqual(headers["Last-Modified"], "Tue, 14 Nov 2023 22:13:21 GMT")
+
+    def test_control_rejects_bad_input(self):
+        cases = [
+            ("PUT", "/control/thread/ctl/bad?lastmod=soon", b"x\n", 400),
+            ("PUT", "/control/thread/ctl/bad", b"\xff\xfe\n", 400),
+            ("GET", "/control/thread/ctl/bad", None, 405),
+            ("POST", "/control/touch/ctl/never-made", None, 404),
+        ]
+        for method, path, body, expected in cases:
+            with self.subTest(method=method, path=path):
+                status, _, _ = self.server.request(method, path, body=body)
+                self.assertEqual(status, expected)
+        self.assertEqual(self.server.dat("ctl", "bad")[0], 404)
+
+
+class FailureModeTests(SharedServerTest):
+    def test_not_found_status_line(self):
+        for path in ("/test/dat/notfound.dat", "/other/dat/notfound.dat",
+                     "/test/dat/9999999999.dat", "/nothing/here"):
+            with self.subTest(path=path):
+                got, _ = self.server.raw_exchange(get_request(path), timeout=10)
+                self.assertTrue(got.startswith(b"HTTP/1.1 404 Not Found\r\n"), got[:60])
+
+    def test_notfound_key_wins_over_existing_thread(self):
+        self.server.control("PUT", "/control/thread/ctl/notfound", "a<><><> b <>c\n")
+        self.assertEqual(self.server.dat("ctl", "notfound")[0], 404)
+
+    def test_redirect(self):
+        class NoRedirect(urllib.request.HTTPRedirectHandler):
+            def redirect_request(self, *args, **kwargs):
+                return None
+
+        opener = urllib.request.build_opener(NoRedirect)
+        for board in ("test", "news4vip"):
+            with self.subTest(board=board):
+                status, headers, _ = self.server.dat(board, "redirect")
+                self.assertEqual(status, 302)
+                self.assertEqual(headers["Location"], "/%s/dat/moved.dat" % board)
+                url = "http://%s:%d/%s/dat/redirect.dat" % (HOST, self.server.port, board)
+                with self.assertRaises(urllib.error.HTTPError) as cm:
+                    opener.open(url, timeout=10)
+                self.assertEqual(cm.exception.code, 302)
+                self.assertEqual(cm.exception.headers["Location"], "/%s/dat/moved.dat" % board)
+                cm.exception.close()
+
+    def test_reset_sends_nothing(self):
+        got, ending = self.server.raw_exchange(get_request("/test/dat/reset.dat"), timeout=10)
+        self.assertEqual(got, b"")
+        if sys.platform.startswith("linux"):
+            self.assertEqual(ending, "reset")
+        else:
+            self.assertIn(ending, ("reset", "eof"))
+
+    def test_silent_sends_nothing(self):
+        got, ending = self.server.raw_exchange(get_request("/test/dat/silent.dat"), timeout=2)
+        self.assertEqual((got, ending), (b"", "timeout"))
+
+    def test_nolm_has_no_last_modified(self):
+        status, headers, body = self.server.dat("test", "nolm")
+        self.assertEqual(status, 200)
+        self.assertNotIn("Last-Modified", headers)
+        lines = body.decode("cp932").split("\n")
+        self.assertEqual(lines[-1], "")
+        self.assertEqual(len(lines[:-1]), 3)
+        self.assertNotEqual(lines[0].split("<>")[4], "")
+
+    def test_slow_sends_body_piecemeal(self):
+        with socket.create_connection((HOST, self.server.port), timeout=5) as s:
+            s.sendall(get_request("/test/dat/slow.dat"))
+            got = b""
+            while b"\r\n\r\n" not in got:
+                chunk = s.recv(4096)
+                self.assertTrue(chunk, "closed before headers")
+                got += chunk
+            head, body = got.split(b"\r\n\r\n", 1)
+            self.assertTrue(head.startswith(b"HTTP/1.1 200 "))
+            length = int(re.search(rb"\r\nContent-Length: (\d+)", head).group(1))
+            self.assertGreater(length, 50)
+            deadline = time.monotonic() + 1.5
+            while time.monotonic() < deadline:
+                s.settimeout(max(0.01, deadline - time.monotonic()))
+                try:
+                    chunk = s.recv(4096)
+                except socket.timeout:
+                    break
+                self.assertTrue(chunk, "closed before the body was complete")
+                body += chunk
+            self.assertGreater(len(body), 0)
+            self.assertLess(len(body), length // 2)
+
+
+class RequestLogTests(SharedServerTest):
+    def fetch_log(self):
+        status, _, body = self.server.request("GET", "/control/requests")
+        self.assertEqual(status, 200)
+        return json.loads(body.decode("utf-8"))
+
+    def test_headers_recorded_in_order_with_duplicates(self):
+        self.server.control("DELETE", "/control/requests")
+        self.assertEqual(self.fetch_log(), [])
+        sent = [("Host", HOST), ("X-Probe", "one"), ("accept-encoding", "gzip"),
+                ("X-Probe", "two"), ("If-Modified-Since", "Tue, 14 Nov 2023 22:13:20 GMT"),
+                ("Range", "bytes=100-")]
+        extra = "".join("%s: %s\r\n" % h for h in sent[1:])
+        for _ in range(2):
+            self.server.raw_exchange(get_request("/test/dat/1000000001.dat?x=1", extra), timeout=10)
+        self.server.raw_exchange(get_request("/test/dat/reset.dat"), timeout=10)
+        self.server.control("PUT", "/control/thread/log/t", "a<><><> b <>c\n")
+        log = self.fetch_log()
+        self.assertEqual(len(log), 3, log)
+        for entry in log[:2]:
+            self.assertEqual(entry["method"], "GET")
+            self.assertEqual(entry["path"], "/test/dat/1000000001.dat?x=1")
+            self.assertEqual(entry["version"], "HTTP/1.1")
+            self.assertEqual(entry["headers"], [list(h) for h in sent])
+        self.assertEqual(log[2]["path"], "/test/dat/reset.dat")
+        self.server.control("DELETE", "/control/requests")
+        self.assertEqual(self.fetch_log(), [])
+
+
+class DemoAndFixturesTests(unittest.TestCase):
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+        files = {
+            ("test", "1000000001"): "一<>sage<>2026/12/15(火) 10:00:00.00 ID:AbCdEf12<> 最初 <>デモ\n",
+            ("other", "55"): "他<><><> 別の板 <>題\r\n二<><><> 二 <>\r\n",
+        }
+        for (board, key), text in files.items():
+            os.makedirs(os.path.join(self.dir, board), exist_ok=True)
+            with open(os.path.join(self.dir, board, key + ".dat.txt"), "w",
+                      encoding="utf-8", newline="") as f:
+                f.write(text)
+        with open(os.path.join(self.dir, "other", "notes.txt"), "w") as f:
+            f.write("not a thread\n")
+        self.server = ServerProcess("--demo", "--demo-interval", "0.2", "--fixtures", self.dir)
+        self.addCleanup(self.server.stop)
+
+    def lines(self):
+        status, headers, body = self.server.dat("test", "1000000001")
+        self.assertEqual(status, 200)
+        return body.decode("cp932").split("\n")[:-1], headers["Last-Modified"]
+
+    def wait_for(self, predicate, seconds=10):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            value = self.lines()
+            if predicate(value[0]):
+                return value
+            time.sleep(0.05)
+        self.fail("condition not reached; server log:\n" + self.server.stderr())
+
+    def test_fixtures_folder_is_loaded(self):
+        status, _, body = self.server.dat("other", "55")
+        self.assertEqual(status, 200)
+        self.assertEqual(body.decode("cp932"), "他<><><> 別の板 <>題\n二<><><> 二 <>\n")
+        self.assertEqual(self.server.dat("test", "9")[0], 404)
+        self.assertEqual(self.server.dat("other", "notes")[0], 404)
+
+    def test_demo_grows_in_board_format_and_stops_at_1000(self):
+        first, lm0 = self.lines()
+        grown, lm1 = self.wait_for(lambda ls: len(ls) >= len(first) + 3)
+        self.assertEqual(grown[:len(first)], first)
+        self.assertNotEqual(lm1, lm0)
+        for line in grown[len(first):]:
+            self.assertRegex(line, DEMO_LINE)
+        names = {line.split("<>")[0] for line in grown[len(first):]}
+        self.assertGreaterEqual(len(names), 2)
+
+        filler = "".join("埋<><>2026/12/15(火) 10:00:00.00 ID:AbCdEf12<> %d <>\n" % i
+                         for i in range(998))
+        self.server.control("PUT", "/control/thread/test/1000000001", filler)
+        full, _ = self.wait_for(lambda ls: len(ls) >= 1000)
+        self.assertEqual(len(full), 1000)
+        time.sleep(1.0)  # five demo intervals
+        self.assertEqual(len(self.lines()[0]), 1000)
+
+
+class ShutdownTests(unittest.TestCase):
+    def test_signals_end_the_server_cleanly(self):
+        for sig in (signal.SIGTERM, signal.SIGINT):
+            with self.subTest(signal=sig.name):
+                server = ServerProcess()
+                try:
+                    # An open silent connection must not keep the server alive.
+                    with socket.create_connection((HOST, server.port), timeout=5) as s:
+                        s.sendall(get_request("/test/dat/silent.dat"))
+                        time.sleep(0.2)
+                        server.proc.send_signal(sig)
+                        self.assertEqual(server.proc.wait(10), 0, server.stderr())
+                    self.assertNotIn("Traceback", server.stderr())
+                finally:
+                    server.stop()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

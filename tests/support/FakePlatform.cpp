@@ -1,0 +1,75 @@
+#include "FakePlatform.h"
+
+#include <cstdio>
+
+namespace oriskel::fakes {
+
+class TFakeHttpClient : public THttpClient {
+public:
+  explicit TFakeHttpClient(TFakePlatform& owner) : FOwner(owner) { ++FOwner.ClientsAlive; }
+  ~TFakeHttpClient() override { --FOwner.ClientsAlive; }
+
+  void SetRequestHeader(const String& name, const String& value) override {
+    for (auto& h : FHeaders)
+      if (h.first == name) {
+        h.second = value;
+        return;
+      }
+    FHeaders.emplace_back(name, value);
+  }
+
+  void Get(const String& url, std::string& body) override {
+    FOwner.Requests.push_back(TFakeRequest{url, FHeaders});
+    if (FOwner.Replies.empty()) throw Exception(u"no scripted reply");
+    TFakeReply reply = std::move(FOwner.Replies.front());
+    FOwner.Replies.pop_front();
+    if (reply.Error) throw Exception(*reply.Error);
+    body = reply.Body;
+    FStatus = reply.StatusLine;
+    FLastModified = reply.LastModified;
+  }
+
+  String ResponseStatusLine() const override { return FStatus; }
+  TDateTime ResponseLastModified() const override { return FLastModified; }
+
+private:
+  TFakePlatform& FOwner;
+  std::vector<std::pair<String, String>> FHeaders;
+  String FStatus;
+  TDateTime FLastModified = 0;
+};
+
+std::unique_ptr<THttpClient> TFakePlatform::NewHttpClient() { return std::make_unique<TFakeHttpClient>(*this); }
+
+String TFakeClock::FormatShortDate(int year, int month, int day) const {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d/%02d/%02d", year, month, day);
+  return Utf8ToString(buf);
+}
+
+String TFakeClock::FormatLongTime(int hour, int minute, int second) const {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%d:%02d:%02d", hour, minute, second);
+  return Utf8ToString(buf);
+}
+
+bool TMemoryFiles::ReadAll(const String& path, std::string& bytes) {
+  auto it = Files.find(path);
+  if (it == Files.end()) return false;
+  bytes = it->second;
+  return true;
+}
+
+void TMemoryFiles::WriteAll(const String& path, const std::string& bytes) {
+  if (FailWrites) throw Exception(u"Cannot write " + path + u": Access is denied.");
+  Files[path] = bytes;
+  ++Writes;
+}
+
+std::string Sjis(const std::string& utf8) {
+  std::string out;
+  if (!TIconvCodePage().Encode(Utf8ToString(utf8), out)) throw Exception(u"not in CP932: " + Utf8ToString(utf8));
+  return out;
+}
+
+}  // namespace oriskel::fakes

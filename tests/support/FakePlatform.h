@@ -1,0 +1,79 @@
+// Fakes of the platform services for native tests: scripted HTTP replies,
+// a settable clock, files in memory and CP932 through iconv.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "IconvCodePage.h"
+#include "Platform.h"
+
+namespace oriskel::fakes {
+
+struct TFakeReply {
+  std::string Body;
+  String StatusLine = u"HTTP/1.1 200 OK";
+  TDateTime LastModified = 0;
+  std::optional<String> Error;  // when set, Get throws with this message
+
+  static TFakeReply Failure(String message) {
+    TFakeReply r;
+    r.Error = std::move(message);
+    return r;
+  }
+};
+
+struct TFakeRequest {
+  String Url;
+  std::vector<std::pair<String, String>> Headers;  // in the order they were set
+};
+
+class TFakeHttpClient;
+
+class TFakeClock : public TClock {
+public:
+  TDateTime NowValue = 0;
+  TDateTime Now() const override { return NowValue; }
+  // "yyyy/mm/dd" and "h:mm:ss", the Japanese defaults.
+  String FormatShortDate(int year, int month, int day) const override;
+  String FormatLongTime(int hour, int minute, int second) const override;
+};
+
+class TMemoryFiles : public TFileStore {
+public:
+  std::map<String, std::string> Files;
+  bool FailWrites = false;
+  int Writes = 0;
+  bool ReadAll(const String& path, std::string& bytes) override;
+  void WriteAll(const String& path, const std::string& bytes) override;
+};
+
+class TFakePlatform : public TPlatform {
+public:
+  bool Online = true;
+  std::deque<TFakeReply> Replies;      // one per Get, in order
+  std::vector<TFakeRequest> Requests;  // what the clients were asked
+  int ClientsAlive = 0;                // clients made and not yet freed
+  std::vector<std::pair<String, String>> Messages;  // message boxes: text, caption
+  TFakeClock FakeClock;
+  TIconvCodePage Cp932;
+  TMemoryFiles MemoryFiles;
+  String Folder = u"C:\\Oriskel\\";
+
+  bool IsOnline() override { return Online; }
+  std::unique_ptr<THttpClient> NewHttpClient() override;
+  const TClock& Clock() const override { return FakeClock; }
+  const TCodePage& CodePage() const override { return Cp932; }
+  TFileStore& Files() override { return MemoryFiles; }
+  String ExeFolder() const override { return Folder; }
+  void ShowMessage(const String& text, const String& caption) override { Messages.emplace_back(text, caption); }
+};
+
+// Encodes UTF-8 test text to CP932 bytes (throws when a character has no
+// code in CP932).
+std::string Sjis(const std::string& utf8);
+
+}  // namespace oriskel::fakes

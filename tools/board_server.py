@@ -1,0 +1,494 @@
+#!/usr/bin/env python3
+"""Local board server used by the tests and by the demo.
+
+Serves threads' dat files in Shift_JIS over HTTP on 127.0.0.1, the way a
+text bulletin board does, and offers control endpoints with which a test can
+change threads and look at the requests that arrived.
+
+    python3 tools/board_server.py [--port N] [--demo] [--demo-interval SECONDS]
+                                  [--fixtures DIR]
+
+On start one line "PORT <n>" is printed to stdout; requests are logged to
+stderr.  SIGTERM or SIGINT stop the server.  See tools/README.md.
+"""
+
+import argparse
+import email.utils
+import json
+import os
+import random
+import re
+import select
+import signal
+import socket
+import struct
+import sys
+import threading
+import time
+from http.server import BaseHTTPRequestHandler, ThreadingHTTPServer
+from urllib.parse import parse_qs, urlsplit
+
+HOST = "127.0.0.1"
+DAT_ENCODING = "cp932"
+DAT_CONTENT_TYPE = "text/plain; charset=Shift_JIS"
+
+DEMO_BOARD = "test"
+DEMO_KEY = "1000000001"
+DEMO_MAX_RESPONSES = 1000
+
+SILENT_HOLD_SECONDS = 120.0
+SLOW_BYTE_INTERVAL = 0.5
+
+DAT_PATH = re.compile(r"^/([^/]+)/dat/([^/]+)\.dat$")
+CONTROL_PATH = re.compile(r"^/control/(thread|raw|append|touch)/([^/]+)/([^/]+)$")
+
+WEEKDAYS = "月火水木金土日"
+ID_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
+
+# Responses the demo adds to its thread, in turn.
+DEMO_RESPONSES = [
+    ("名無しさん", "sage", "新着テスト。 <br> 取得できてる？"),
+    ("観測者", "sage", "&gt;&gt;1 観測中です。 <br> 差分だけ届いているはず。"),
+    ("◆Oriskel", "", "作者です。 <br> 名前の検索に引っかかるか確認してください。"),
+    ("名無しさん", "", "&quot;Last-Modified&quot; が毎回変わるのを確認 <br> 1 &lt; 2 &amp;&amp; 3 &gt; 2"),
+    ("観測者", "age", "定時報告。 <br> 異常なし。"),
+    ("名無しさん", "sage", "◆Oriskel さん乙です <br> 　　 ∧＿∧ <br> 　　（　´∀｀）＜　乙"),
+    ("通りすがり", "sage", "&gt;&gt;2 同じく取れてます"),
+    ("観測者 ◆Oriskel", "", "まとめ：新着は一件ずつ増えます。 <br> 1000 で止まります。"),
+]
+
+
+def lastmod_header(ts):
+    return email.utils.formatdate(ts, usegmt=True)
+
+
+def board_date(ts=None):
+    """Date and ID field in the board's own format."""
+    if ts is None:
+        ts = time.time()
+    tm = time.localtime(ts)
+    centis = int((ts - int(ts)) * 100)
+    uid = "".join(random.choice(ID_CHARS) for _ in range(8))
+    return "%04d/%02d/%02d(%s) %02d:%02d:%02d.%02d ID:%s" % (
+        tm.tm_year, tm.tm_mon, tm.tm_mday, WEEKDAYS[tm.tm_wday],
+        tm.tm_hour, tm.tm_min, tm.tm_sec, centis, uid)
+
+
+def dat_line(name, mail, body, title=""):
+    return "%s<>%s<>%s<> %s <>%s" % (name, mail, board_date(), body, title)
+
+
+def text_lines(text):
+    """Split text on "\\n", dropping the empty piece after a final newline."""
+    if text == "":
+        return []
+    pieces = text.split("\n")
+    if pieces[-1] == "":
+        pieces.pop()
+    return pieces
+
+
+class Thread:
+    """One thread: its dat lines (or raw body bytes) and Last-Modified."""
+
+    def __init__(self, lines, last_modified):
+        self.lines = list(lines)
+        self.raw = None
+        self.last_modified = int(last_modified)
+
+    def body(self):
+        if self.raw is not None:
+            return self.raw
+        if not self.lines:
+            return b""
+        return ("\n".join(self.lines) + "\n").encode(DAT_ENCODING, errors="replace")
+
+    def response_count(self):
+        if self.raw is not None:
+            return self.raw.count(b"\n")
+        return len(self.lines)
+
+
+class BoardState:
+    """Every thread of every board, plus the log of dat requests."""
+
+    def __init__(self):
+        self.lock = threading.Lock()
+        self.threads = {}
+        self.requests = []
+        self.stop = threading.Event()
+
+    @staticmethod
+    def _next_lastmod(previous, explicit):
+        if explicit is not None:
+            return int(explicit)
+        now = int(time.time())
+        if previous is None:
+            return now
+        return max(now, previous + 1)
+
+    def snapshot(self, board, key):
+        """(body bytes, last_modified) of a thread, or None if unknown."""
+        with self.lock:
+            th = self.threads.get((board, key))
+            if th is None:
+                return None
+            return th.body(), th.last_modified
+
+    def ensure(self, board, key, title):
+        """Create a small three-response thread unless it exists."""
+        with self.lock:
+            if (board, key) not in self.threads:
+                lines = [
+                    dat_line("名無しさん", "sage", "一つ目のレス。 <br> 二行目。", title),
+                    dat_line("名無しさん", "", "&gt;&gt;1 二つ目のレス。"),
+                    dat_line("観測者", "sage", "三つ目のレス。"),
+                ]
+                self.threads[(board, key)] = Thread(lines, int(time.time()))
+
+    def replace(self, board, key, lines, lastmod=None):
+        with self.lock:
+            old = self.threads.get((board, key))
+            prev = old.last_modified if old else None
+            self.threads[(board, key)] = Thread(lines, self._next_lastmod(prev, lastmod))
+
+    def replace_raw(self, board, key, data, lastmod=None):
+        with self.lock:
+            old = self.threads.get((board, key))
+            prev = old.last_modified if old else None
+            th = Thread([], self._next_lastmod(prev, lastmod))
+            th.raw = bytes(data)
+            self.threads[(board, key)] = th
+
+    def append(self, board, key, lines, lastmod=None, limit=None):
+        """Append lines; returns False if the thread is already at `limit`."""
+        with self.lock:
+            th = self.threads.get((board, key))
+            if th is None:
+                th = Thread([], self._next_lastmod(None, lastmod))
+                self.threads[(board, key)] = th
+            elif limit is not None and th.response_count() >= limit:
+                return False
+            else:
+                th.last_modified = self._next_lastmod(th.last_modified, lastmod)
+            if th.raw is not None:
+                if lines:
+                    th.raw += ("\n".join(lines) + "\n").encode(DAT_ENCODING, errors="replace")
+            else:
+                th.lines.extend(lines)
+            return True
+
+    def touch(self, board, key, lastmod=None):
+        """Move Last-Modified; returns False if the thread is unknown."""
+        with self.lock:
+            th = self.threads.get((board, key))
+            if th is None:
+                return False
+            th.last_modified = self._next_lastmod(th.last_modified, lastmod)
+            return True
+
+    def record(self, entry):
+        with self.lock:
+            self.requests.append(entry)
+
+    def recorded(self):
+        with self.lock:
+            return list(self.requests)
+
+    def clear_recorded(self):
+        with self.lock:
+            self.requests.clear()
+
+
+def load_fixtures(state, folder):
+    """Load every <board>/<key>.dat.txt (UTF-8) below `folder`."""
+    count = 0
+    if not os.path.isdir(folder):
+        return count
+    for board in sorted(os.listdir(folder)):
+        board_dir = os.path.join(folder, board)
+        if not os.path.isdir(board_dir):
+            continue
+        for name in sorted(os.listdir(board_dir)):
+            if not name.endswith(".dat.txt"):
+                continue
+            key = name[: -len(".dat.txt")]
+            with open(os.path.join(board_dir, name), encoding="utf-8-sig") as f:
+                text = f.read().replace("\r\n", "\n")
+            mtime = int(os.path.getmtime(os.path.join(board_dir, name)))
+            state.replace(board, key, text_lines(text), lastmod=mtime)
+            count += 1
+    return count
+
+
+def demo_loop(state, interval):
+    """Grow the demo thread by one response per interval, up to the limit."""
+    state.ensure(DEMO_BOARD, DEMO_KEY, "【観測】Oriskel動作確認スレ その1")
+    turn = 0
+    while not state.stop.wait(interval):
+        name, mail, body = DEMO_RESPONSES[turn % len(DEMO_RESPONSES)]
+        if state.append(DEMO_BOARD, DEMO_KEY, [dat_line(name, mail, body)],
+                        limit=DEMO_MAX_RESPONSES):
+            turn += 1
+
+
+class BoardHandler(BaseHTTPRequestHandler):
+    protocol_version = "HTTP/1.1"
+    server_version = "OriskelBoard/1.0"
+
+    @property
+    def state(self):
+        return self.server.state
+
+    # One entry point for every method.
+    def do_GET(self):
+        self.dispatch()
+
+    do_HEAD = do_PUT = do_POST = do_DELETE = do_GET
+
+    def log_message(self, fmt, *args):
+        sys.stderr.write("board_server: %s\n" % (fmt % args))
+
+    def dispatch(self):
+        self.close_connection = True
+        url = urlsplit(self.path)
+        m = DAT_PATH.match(url.path)
+        if m:
+            self.state.record({
+                "method": self.command,
+                "path": self.path,
+                "version": self.request_version,
+                "headers": [[k, v] for k, v in self.headers.items()],
+            })
+            if self.command not in ("GET", "HEAD"):
+                self.reply_text(405, "Method Not Allowed\n", [("Allow", "GET, HEAD")])
+                return
+            self.serve_dat(m.group(1), m.group(2))
+            return
+        if url.path == "/control/requests":
+            if self.command == "GET":
+                body = json.dumps(self.state.recorded(), ensure_ascii=False).encode("utf-8")
+                self.reply_bytes(200, body, "application/json; charset=utf-8")
+            elif self.command == "DELETE":
+                self.state.clear_recorded()
+                self.reply_empty(204)
+            else:
+                self.reply_text(405, "Method Not Allowed\n", [("Allow", "GET, DELETE")])
+            return
+        m = CONTROL_PATH.match(url.path)
+        if m:
+            self.control(m.group(1), m.group(2), m.group(3), parse_qs(url.query))
+            return
+        self.reply_text(404, "404 Not Found\n")
+
+    # --- dat -------------------------------------------------------------
+
+    def serve_dat(self, board, key):
+        if key == "notfound":
+            self.reply_text(404, "404 Not Found\n")
+        elif key == "redirect":
+            self.reply_text(302, "302 Found\n", [("Location", "/%s/dat/moved.dat" % board)])
+        elif key == "reset":
+            self.reset_connection()
+        elif key == "silent":
+            self.hold_silently()
+        elif key == "nolm":
+            self.state.ensure(board, key, "Last-Modifiedなしスレ")
+            body, _ = self.state.snapshot(board, key)
+            self.reply_bytes(200, body, DAT_CONTENT_TYPE)
+        elif key == "slow":
+            self.state.ensure(board, key, "ゆっくり届くスレ")
+            body, lastmod = self.state.snapshot(board, key)
+            self.send_slowly(body, lastmod)
+        else:
+            snap = self.state.snapshot(board, key)
+            if snap is None:
+                self.reply_text(404, "404 Not Found\n")
+                return
+            body, lastmod = snap
+            self.reply_bytes(200, body, DAT_CONTENT_TYPE,
+                             [("Last-Modified", lastmod_header(lastmod))])
+
+    def reset_connection(self):
+        """Close with a TCP reset and without sending a byte."""
+        self.log_message('"%s" reset', self.requestline)
+        sock = self.connection
+        sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        # rfile holds a reference to the socket; drop it so that close() takes
+        # effect right here instead of when the handler finishes.
+        self.rfile.close()
+        sock.close()
+
+    def hold_silently(self):
+        """Keep the connection open without answering."""
+        self.log_message('"%s" held silently', self.requestline)
+        deadline = time.monotonic() + SILENT_HOLD_SECONDS
+        sock = self.connection
+        while time.monotonic() < deadline:
+            if self.state.stop.wait(0.25):
+                break
+            try:
+                readable, _, _ = select.select([sock], [], [], 0)
+                if readable and not sock.recv(4096):
+                    break  # the client went away
+            except OSError:
+                break
+
+    def send_slowly(self, body, lastmod):
+        self.send_response(200)
+        self.send_header("Content-Type", DAT_CONTENT_TYPE)
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Last-Modified", lastmod_header(lastmod))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        try:
+            self.wfile.flush()
+            for i in range(len(body)):
+                if i and self.state.stop.wait(SLOW_BYTE_INTERVAL):
+                    return
+                self.wfile.write(body[i:i + 1])
+                self.wfile.flush()
+        except OSError:
+            pass  # the client gave up
+
+    # --- control ---------------------------------------------------------
+
+    def control(self, action, board, key, query):
+        allowed = {"thread": "PUT", "raw": "PUT", "append": "POST", "touch": "POST"}[action]
+        if self.command != allowed:
+            self.reply_text(405, "Method Not Allowed\n", [("Allow", allowed)])
+            return
+        lastmod = None
+        if "lastmod" in query:
+            try:
+                lastmod = int(query["lastmod"][-1])
+            except ValueError:
+                self.reply_text(400, "bad lastmod\n")
+                return
+        try:
+            data = self.read_body()
+        except ValueError as e:
+            self.reply_text(400, "bad body: %s\n" % e)
+            return
+        if action == "raw":
+            self.state.replace_raw(board, key, data, lastmod)
+        elif action == "touch":
+            if not self.state.touch(board, key, lastmod):
+                self.reply_text(404, "no such thread\n")
+                return
+        else:
+            try:
+                lines = text_lines(data.decode("utf-8"))
+            except UnicodeDecodeError:
+                self.reply_text(400, "body is not UTF-8\n")
+                return
+            if action == "thread":
+                self.state.replace(board, key, lines, lastmod)
+            else:
+                self.state.append(board, key, lines, lastmod)
+        self.reply_empty(204)
+
+    def read_body(self):
+        if "chunked" in self.headers.get("Transfer-Encoding", "").lower():
+            data = bytearray()
+            while True:
+                size_line = self.rfile.readline(1024)
+                if not size_line:
+                    raise ValueError("truncated chunked body")
+                size = int(size_line.split(b";")[0].strip(), 16)
+                if size == 0:
+                    while self.rfile.readline(1024).strip():
+                        pass  # trailers
+                    return bytes(data)
+                data += self.rfile.read(size)
+                self.rfile.readline(1024)
+        length = self.headers.get("Content-Length")
+        if length is None:
+            return b""
+        n = int(length)
+        if n < 0:
+            raise ValueError("negative Content-Length")
+        data = self.rfile.read(n)
+        if len(data) != n:
+            raise ValueError("truncated body")
+        return data
+
+    # --- replies ---------------------------------------------------------
+
+    def reply_bytes(self, code, body, content_type, extra_headers=()):
+        self.send_response(code)
+        self.send_header("Content-Type", content_type)
+        self.send_header("Content-Length", str(len(body)))
+        for name, value in extra_headers:
+            self.send_header(name, value)
+        self.send_header("Connection", "close")
+        self.end_headers()
+        if self.command != "HEAD":
+            try:
+                self.wfile.write(body)
+            except OSError:
+                pass
+
+    def reply_text(self, code, text, extra_headers=()):
+        self.reply_bytes(code, text.encode("utf-8"), "text/plain; charset=utf-8", extra_headers)
+
+    def reply_empty(self, code):
+        self.send_response(code)
+        self.send_header("Connection", "close")
+        self.end_headers()
+
+
+class BoardServer(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self, port, state):
+        self.state = state
+        super().__init__((HOST, port), BoardHandler)
+
+
+def main(argv=None):
+    parser = argparse.ArgumentParser(description="Local board server for Oriskel tests and the demo.")
+    parser.add_argument("--port", type=int, default=0, help="port to listen on (0 = any free port)")
+    parser.add_argument("--demo", action="store_true",
+                        help="grow thread %s/%s by one response per interval" % (DEMO_BOARD, DEMO_KEY))
+    parser.add_argument("--demo-interval", type=float, default=5.0, metavar="SECONDS",
+                        help="seconds between demo responses (default 5)")
+    parser.add_argument("--fixtures", metavar="DIR",
+                        default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures"),
+                        help="folder of <board>/<key>.dat.txt files (default: fixtures beside this script)")
+    args = parser.parse_args(argv)
+    if args.demo_interval <= 0:
+        parser.error("--demo-interval must be positive")
+
+    state = BoardState()
+    loaded = load_fixtures(state, args.fixtures)
+    server = BoardServer(args.port, state)
+
+    def stop(signum, frame):
+        state.stop.set()
+        threading.Thread(target=server.shutdown, daemon=True).start()
+
+    signal.signal(signal.SIGTERM, stop)
+    signal.signal(signal.SIGINT, stop)
+
+    if args.demo:
+        threading.Thread(target=demo_loop, args=(state, args.demo_interval), daemon=True).start()
+
+    port = server.server_address[1]
+    sys.stdout.write("PORT %d\n" % port)
+    sys.stdout.flush()
+    sys.stderr.write("board_server: listening on %s:%d, %d fixture thread(s)%s\n"
+                     % (HOST, port, loaded, ", demo on" if args.demo else ""))
+    try:
+        server.serve_forever(poll_interval=0.2)
+    finally:
+        state.stop.set()
+        server.server_close()
+    sys.stderr.write("board_server: stopped\n")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

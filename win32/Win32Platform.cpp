@@ -1,0 +1,136 @@
+#include "Win32Platform.h"
+
+#include <wininet.h>
+
+#include <cwchar>
+
+namespace oriskel {
+
+std::wstring ToWide(const String& text) { return std::wstring(text.begin(), text.end()); }
+
+String FromWide(const wchar_t* text, std::size_t length) {
+  String s;
+  s.resize(length);
+  for (std::size_t i = 0; i < length; ++i) s[i] = static_cast<Char>(text[i]);
+  return s;
+}
+
+String FromWide(const std::wstring& text) { return FromWide(text.data(), text.size()); }
+
+String SystemErrorText(DWORD code) {
+  wchar_t* buffer = nullptr;
+  const DWORD n = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
+      reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+  String text;
+  if (n != 0 && buffer != nullptr) text = FromWide(buffer, n);
+  if (buffer != nullptr) LocalFree(buffer);
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+  if (text.empty()) text = u"error " + IntToStr(code);
+  return text;
+}
+
+// ---------------------------------------------------------------------------
+// Clock
+
+TDateTime TWin32Clock::Now() const {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  TDateTimeParts p;
+  p.Year = st.wYear;
+  p.Month = st.wMonth;
+  p.Day = st.wDay;
+  p.Hour = st.wHour;
+  p.Minute = st.wMinute;
+  p.Second = st.wSecond;
+  p.Millisecond = st.wMilliseconds;
+  return EncodeDateTime(p);
+}
+
+namespace {
+
+String FormatDate(const SYSTEMTIME& st) {
+  wchar_t buffer[128];
+  const int n = GetDateFormatEx(LOCALE_NAME_USER_DEFAULT, DATE_SHORTDATE, &st, nullptr, buffer, 128, nullptr);
+  if (n <= 0) return String();
+  return FromWide(buffer, static_cast<std::size_t>(n - 1));
+}
+
+String FourDigits(int year) {
+  String s = IntToStr(year);
+  while (s.size() < 4) s.insert(s.begin(), u'0');
+  return s;
+}
+
+}  // namespace
+
+String TWin32Clock::FormatShortDate(int year, int month, int day) const {
+  SYSTEMTIME st{};
+  st.wYear = static_cast<WORD>(year);
+  st.wMonth = static_cast<WORD>(month);
+  st.wDay = static_cast<WORD>(day);
+  String s = FormatDate(st);
+  if (!s.empty() || year >= 1601 || year < 1) return s;
+  // The system formats no year before 1601 (the zero date 1899-12-30 among
+  // them). The Gregorian calendar repeats every 400 years, weekdays and the
+  // last two digits of the year included: format the same day 400·k years
+  // later and put the real year back.
+  int shifted = year;
+  while (shifted < 1601) shifted += 400;
+  st.wYear = static_cast<WORD>(shifted);
+  s = FormatDate(st);
+  const String proxy = IntToStr(shifted);
+  const std::size_t at = s.find(proxy);
+  if (at != String::npos) s.replace(at, proxy.size(), FourDigits(year));
+  return s;
+}
+
+String TWin32Clock::FormatLongTime(int hour, int minute, int second) const {
+  SYSTEMTIME st{};
+  st.wYear = 2000;
+  st.wMonth = 1;
+  st.wDay = 1;
+  st.wHour = static_cast<WORD>(hour);
+  st.wMinute = static_cast<WORD>(minute);
+  st.wSecond = static_cast<WORD>(second);
+  wchar_t buffer[128];
+  const int n = GetTimeFormatEx(LOCALE_NAME_USER_DEFAULT, 0, &st, nullptr, buffer, 128);
+  if (n <= 0) return String();
+  return FromWide(buffer, static_cast<std::size_t>(n - 1));
+}
+
+// ---------------------------------------------------------------------------
+// Platform
+
+TWin32Platform::TWin32Platform(unsigned httpTimeoutSeconds) : FHttpTimeoutSeconds(httpTimeoutSeconds) {}
+
+bool TWin32Platform::IsOnline() { return InternetAttemptConnect(0) == ERROR_SUCCESS; }
+
+std::unique_ptr<THttpClient> TWin32Platform::NewHttpClient() {
+  return std::make_unique<TWinInetClient>(FHttpTimeoutSeconds);
+}
+
+String TWin32Platform::ExeFolder() const {
+  std::wstring path(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD n = GetModuleFileNameW(nullptr, &path[0], static_cast<DWORD>(path.size()));
+    if (n == 0) throw Exception(u"Cannot find the program's folder: " + SystemErrorText(GetLastError()));
+    if (n < path.size()) {
+      path.resize(n);
+      break;
+    }
+    // Truncated: the path is longer than the buffer.
+    if (path.size() >= 0x100000) throw Exception(u"Cannot find the program's folder: the path is too long");
+    path.resize(path.size() * 2);
+  }
+  const std::size_t slash = path.find_last_of(L"\\/");
+  path.resize(slash == std::wstring::npos ? 0 : slash + 1);
+  return FromWide(path);
+}
+
+void TWin32Platform::ShowMessage(const String& text, const String& caption) {
+  const std::wstring t = ToWide(text), c = ToWide(caption);
+  MessageBoxW(FOwner, t.c_str(), c.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+}  // namespace oriskel

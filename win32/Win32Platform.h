@@ -1,0 +1,114 @@
+// The monitor's system services on Windows: WinINet for the download, the
+// ANSI code page for text, whole-file access with an atomic replace, the
+// local clock with the user's date and time formats, and the platform object
+// that hands them to the main window.
+#pragma once
+
+#include <windows.h>
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DateTime.h"
+#include "Platform.h"
+#include "Types.h"
+
+namespace oriskel {
+
+// UTF-16 on both sides: the core's char16_t and the API's wchar_t.
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "wchar_t must be a UTF-16 code unit");
+
+std::wstring ToWide(const String& text);
+String FromWide(const wchar_t* text, std::size_t length);
+String FromWide(const std::wstring& text);
+
+// The system's text for an error code (GetLastError values), without the
+// trailing line break; "error <code>" when the system has none.
+String SystemErrorText(DWORD code);
+
+// One HTTP GET through WinINet. Each instance serves one download.
+class TWinInetClient : public THttpClient {
+public:
+  static constexpr unsigned kDefaultTimeoutSeconds = 30;
+
+  // `timeoutSeconds` bounds connecting, sending and each wait for data.
+  explicit TWinInetClient(unsigned timeoutSeconds = kDefaultTimeoutSeconds);
+
+  void SetRequestHeader(const String& name, const String& value) override;
+  void Get(const String& url, std::string& body) override;
+  String ResponseStatusLine() const override { return FStatusLine; }
+  TDateTime ResponseLastModified() const override { return FLastModified; }
+
+  unsigned TimeoutSeconds() const { return FTimeoutSeconds; }
+
+private:
+  std::vector<std::pair<String, String>> FHeaders;  // in the order first set
+  unsigned FTimeoutSeconds;
+  String FStatusLine;
+  TDateTime FLastModified = 0;
+};
+
+// The message of a failed WinINet call as the log shows it, e.g.
+// "Connection failed: cannot connect to 127.0.0.1:1 (12029)". `hostPort` is
+// the server as "host:port"; `timedOut` says the call waited for the whole
+// time-out (WinINet reports some expired waits as aborted connections).
+String WinInetErrorMessage(DWORD code, const String& hostPort, unsigned timeoutSeconds, bool timedOut);
+
+// Text in the system's ANSI code page (CP_ACP).
+class TAnsiCodePage : public TCodePage {
+public:
+  // Conversions work on pieces of at most this many bytes or code units, so
+  // that every API call stays within its int-sized counts.
+  static constexpr std::size_t kDefaultChunk = std::size_t{1} << 28;
+
+  explicit TAnsiCodePage(std::size_t chunk = kDefaultChunk);
+
+  String Decode(const char* bytes, std::size_t count) const override;
+  bool Encode(const String& text, std::string& bytes) const override;
+
+private:
+  std::size_t FChunk;
+};
+
+// Files through CreateFileW; a write replaces the file through "<name>.tmp".
+class TWin32Files : public TFileStore {
+public:
+  bool ReadAll(const String& path, std::string& bytes) override;
+  void WriteAll(const String& path, const std::string& bytes) override;
+};
+
+class TWin32Clock : public TClock {
+public:
+  TDateTime Now() const override;
+  String FormatShortDate(int year, int month, int day) const override;
+  String FormatLongTime(int hour, int minute, int second) const override;
+};
+
+class TWin32Platform : public TPlatform {
+public:
+  explicit TWin32Platform(unsigned httpTimeoutSeconds = TWinInetClient::kDefaultTimeoutSeconds);
+
+  bool IsOnline() override;
+  std::unique_ptr<THttpClient> NewHttpClient() override;
+  const TClock& Clock() const override { return FClock; }
+  const TCodePage& CodePage() const override { return FCodePage; }
+  TFileStore& Files() override { return FFiles; }
+  String ExeFolder() const override;
+  void ShowMessage(const String& text, const String& caption) override;
+
+  // The window that owns message boxes; nullptr for none.
+  void SetOwnerWindow(HWND owner) { FOwner = owner; }
+  HWND OwnerWindow() const { return FOwner; }
+
+private:
+  unsigned FHttpTimeoutSeconds;
+  TWin32Clock FClock;
+  TAnsiCodePage FCodePage;
+  TWin32Files FFiles;
+  HWND FOwner = nullptr;
+};
+
+}  // namespace oriskel

@@ -1,0 +1,237 @@
+// The download of the dat: one GET through WinINet, built by hand from
+// InternetConnect and HttpOpenRequest so that every header we set goes out
+// exactly once and nothing is cached, redirected or remembered.
+#include <windows.h>
+#include <wininet.h>
+
+#include <memory>
+
+#include "Win32Platform.h"
+
+namespace oriskel {
+namespace {
+
+struct TInetCloser {
+  void operator()(void* handle) const { InternetCloseHandle(static_cast<HINTERNET>(handle)); }
+};
+using TInetHandle = std::unique_ptr<void, TInetCloser>;
+
+const Char* const kDefaultAgent = u"Oriskel";
+
+bool SameHeaderName(const String& a, const String& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    Char x = a[i], y = b[i];
+    if (x >= u'A' && x <= u'Z') x = static_cast<Char>(x + 32);
+    if (y >= u'A' && y <= u'Z') y = static_cast<Char>(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+String TrimMessage(String text) {
+  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ' ||
+                           text.back() == u'.' || text.back() == u'\u3002'))
+    text.pop_back();
+  return text;
+}
+
+// Text for a WinINet error: wininet.dll's own message where it has one,
+// otherwise a short description of the codes a download commonly meets.
+String WinInetErrorText(DWORD code) {
+  if (HMODULE module = GetModuleHandleW(L"wininet.dll")) {
+    wchar_t* buffer = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, module, code, 0,
+        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    String text;
+    if (n != 0 && buffer != nullptr) text = TrimMessage(FromWide(buffer, n));
+    if (buffer != nullptr) LocalFree(buffer);
+    if (!text.empty()) return text;
+  }
+  switch (code) {
+    case ERROR_INTERNET_TIMEOUT: return u"the operation timed out";
+    case ERROR_INTERNET_NAME_NOT_RESOLVED: return u"the server name could not be resolved";
+    case ERROR_INTERNET_CANNOT_CONNECT: return u"cannot connect to the server";
+    case ERROR_INTERNET_CONNECTION_ABORTED: return u"the connection with the server was ended";
+    case ERROR_INTERNET_CONNECTION_RESET: return u"the connection with the server was reset";
+    case ERROR_HTTP_INVALID_SERVER_RESPONSE: return u"the server sent an invalid response";
+    default: return u"WinINet error";
+  }
+}
+
+// Calls that waited at least this close to the time-out count as expired.
+constexpr ULONGLONG kTimeoutSlackMs = 250;
+
+class TRequestError {
+public:
+  TRequestError(const String& hostPort, unsigned timeoutSeconds) : FHostPort(hostPort), FTimeout(timeoutSeconds) {}
+  // Throws for the last error of a call that started at `started`.
+  [[noreturn]] void Raise(ULONGLONG started) const {
+    const DWORD code = GetLastError();
+    const ULONGLONG waited = GetTickCount64() - started;
+    const bool timedOut = waited + kTimeoutSlackMs >= ULONGLONG{FTimeout} * 1000;
+    throw Exception(WinInetErrorMessage(code, FHostPort, FTimeout, timedOut));
+  }
+  [[noreturn]] void Raise() const {
+    const DWORD code = GetLastError();
+    throw Exception(WinInetErrorMessage(code, FHostPort, FTimeout, false));
+  }
+
+private:
+  String FHostPort;
+  unsigned FTimeout;
+};
+
+// The whole value of a header query, or an empty string.
+std::wstring QueryText(HINTERNET request, DWORD info) {
+  DWORD size = 0;
+  if (HttpQueryInfoW(request, info, nullptr, &size, nullptr) || GetLastError() != ERROR_INSUFFICIENT_BUFFER)
+    return std::wstring();
+  std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
+  size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+  if (!HttpQueryInfoW(request, info, &text[0], &size, nullptr)) return std::wstring();
+  text.resize(size / sizeof(wchar_t));
+  return text;
+}
+
+// Last-Modified as a local date-time; 0 when the reply has none or it cannot
+// be read.
+TDateTime QueryLastModified(HINTERNET request) {
+  SYSTEMTIME utc{};
+  DWORD size = sizeof(utc);
+  if (!HttpQueryInfoW(request, HTTP_QUERY_LAST_MODIFIED | HTTP_QUERY_FLAG_SYSTEMTIME, &utc, &size, nullptr)) return 0;
+  SYSTEMTIME local{};
+  if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return 0;
+  TDateTimeParts p;
+  p.Year = local.wYear;
+  p.Month = local.wMonth;
+  p.Day = local.wDay;
+  p.Hour = local.wHour;
+  p.Minute = local.wMinute;
+  p.Second = local.wSecond;
+  p.Millisecond = local.wMilliseconds;
+  try {
+    return EncodeDateTime(p);
+  } catch (const Exception&) {
+    return 0;
+  }
+}
+
+void SetTimeouts(HINTERNET handle, DWORD ms) {
+  // Wine honours these only on the request handle; Windows on either.
+  InternetSetOptionW(handle, INTERNET_OPTION_CONNECT_TIMEOUT, &ms, sizeof(ms));
+  InternetSetOptionW(handle, INTERNET_OPTION_RECEIVE_TIMEOUT, &ms, sizeof(ms));
+  InternetSetOptionW(handle, INTERNET_OPTION_SEND_TIMEOUT, &ms, sizeof(ms));
+}
+
+}  // namespace
+
+String WinInetErrorMessage(DWORD code, const String& hostPort, unsigned timeoutSeconds, bool timedOut) {
+  const String number = u" (" + IntToStr(code) + u")";
+  // Wine ends an expired wait for the reply as an aborted connection.
+  const bool expired = code == ERROR_INTERNET_TIMEOUT ||
+                       (timedOut && (code == ERROR_INTERNET_CONNECTION_ABORTED ||
+                                     code == ERROR_INTERNET_CONNECTION_RESET || code == ERROR_INTERNET_CANNOT_CONNECT));
+  if (expired) return u"Connection timed out after " + IntToStr(timeoutSeconds) + u" s" + number;
+  if (code == ERROR_INTERNET_CANNOT_CONNECT) return u"Connection failed: cannot connect to " + hostPort + number;
+  if (code == ERROR_INTERNET_NAME_NOT_RESOLVED)
+    return u"Connection failed: cannot resolve the server name of " + hostPort + number;
+  return u"Connection failed: " + WinInetErrorText(code) + number;
+}
+
+TWinInetClient::TWinInetClient(unsigned timeoutSeconds) : FTimeoutSeconds(timeoutSeconds) {}
+
+void TWinInetClient::SetRequestHeader(const String& name, const String& value) {
+  for (auto& header : FHeaders) {
+    if (SameHeaderName(header.first, name)) {
+      header.second = value;
+      return;
+    }
+  }
+  FHeaders.emplace_back(name, value);
+}
+
+void TWinInetClient::Get(const String& url, std::string& body) {
+  FStatusLine.clear();
+  FLastModified = 0;
+
+  const std::wstring wideUrl = ToWide(url);
+  URL_COMPONENTSW parts{};
+  parts.dwStructSize = sizeof(parts);
+  parts.dwSchemeLength = 1;
+  parts.dwHostNameLength = 1;
+  parts.dwUrlPathLength = 1;
+  parts.dwExtraInfoLength = 1;
+  if (!InternetCrackUrlW(wideUrl.c_str(), static_cast<DWORD>(wideUrl.size()), 0, &parts)) {
+    const DWORD code = GetLastError();
+    throw Exception(u"Invalid address: " + url + u" (" + IntToStr(code) + u")");
+  }
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS)
+    throw Exception(u"Invalid address: " + url + u" (only http and https are supported)");
+  const std::wstring host(parts.lpszHostName, parts.dwHostNameLength);
+  std::wstring object(parts.lpszUrlPath ? parts.lpszUrlPath : L"", parts.dwUrlPathLength);
+  if (parts.lpszExtraInfo) object.append(parts.lpszExtraInfo, parts.dwExtraInfoLength);
+  if (object.empty()) object = L"/";
+  const String hostPort = FromWide(host) + u":" + IntToStr(parts.nPort);
+  const TRequestError error(hostPort, FTimeoutSeconds);
+  const DWORD timeoutMs = static_cast<DWORD>(FTimeoutSeconds) * 1000;
+
+  std::wstring agent = ToWide(kDefaultAgent);
+  for (const auto& header : FHeaders)
+    if (SameHeaderName(header.first, u"User-Agent") && !header.second.empty()) agent = ToWide(header.second);
+
+  TInetHandle session(InternetOpenW(agent.c_str(), INTERNET_OPEN_TYPE_PRECONFIG, nullptr, nullptr, 0));
+  if (!session) error.Raise();
+  SetTimeouts(session.get(), timeoutMs);
+  TInetHandle connection(InternetConnectW(session.get(), host.c_str(), parts.nPort, nullptr, nullptr,
+                                          INTERNET_SERVICE_HTTP, 0, 0));
+  if (!connection) error.Raise();
+  DWORD flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
+                INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI;
+  if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
+  TInetHandle request(
+      HttpOpenRequestW(connection.get(), L"GET", object.c_str(), L"HTTP/1.1", nullptr, nullptr, flags, 0));
+  if (!request) error.Raise();
+  SetTimeouts(request.get(), timeoutMs);
+
+  // The agent string is the User-Agent; every other header goes out once,
+  // replacing any value WinINet would have put there itself.
+  for (const auto& header : FHeaders) {
+    if (SameHeaderName(header.first, u"User-Agent")) continue;
+    const std::wstring line = ToWide(header.first + u": " + header.second);
+    if (!HttpAddRequestHeadersW(request.get(), line.c_str(), static_cast<DWORD>(line.size()),
+                                HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE)) {
+      const DWORD code = GetLastError();
+      throw Exception(u"Cannot set the request header " + header.first + u" (" + IntToStr(code) + u")");
+    }
+  }
+
+  ULONGLONG started = GetTickCount64();
+  if (!HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0)) error.Raise(started);
+
+  const std::wstring raw = QueryText(request.get(), HTTP_QUERY_RAW_HEADERS_CRLF);
+  const std::size_t lineEnd = raw.find_first_of(L"\r\n");
+  const String statusLine = FromWide(raw.substr(0, lineEnd));
+  DWORD status = 0;
+  DWORD size = sizeof(status);
+  if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
+    throw Exception(statusLine.empty() ? u"Connection failed: the reply has no status line" : statusLine);
+  if (status < 200 || status > 299) throw Exception(statusLine);
+
+  std::string received;
+  char buffer[65536];
+  for (;;) {
+    DWORD read = 0;
+    started = GetTickCount64();
+    if (!InternetReadFile(request.get(), buffer, sizeof(buffer), &read)) error.Raise(started);
+    if (read == 0) break;
+    received.append(buffer, read);
+  }
+
+  FLastModified = QueryLastModified(request.get());
+  FStatusLine = statusLine;
+  body.swap(received);
+}
+
+}  // namespace oriskel
