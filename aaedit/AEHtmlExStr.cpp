@@ -79,7 +79,11 @@ constexpr std::array<TAEHtmlExRec, HtmlExCount> HtmlExTable = {{
 namespace {
 
 constexpr bool IsProperPrefix(std::u16string_view shorter, std::u16string_view longer) {
-  return shorter.size() < longer.size() && longer.substr(0, shorter.size()) == shorter;
+  if (shorter.size() >= longer.size()) return false;
+  for (std::size_t k = 0; k < shorter.size(); ++k) {
+    if (shorter[k] != longer[k]) return false;
+  }
+  return true;
 }
 
 // FindHtmlExName scans from the end of the table and takes the first hit, so
@@ -153,6 +157,7 @@ bool FindHtmlExName(std::u16string_view text, int start, int last, int& length,
 bool FindHtmlExRef(std::u16string_view text, int pos, bool showInt, bool showStr,
                    int& length, std::uint16_t& value) {
   const int n = LengthOf(text);
+  text = text.substr(0, static_cast<std::size_t>(n));
   if (pos < 1 || pos > n || text[static_cast<std::size_t>(pos - 1)] != u'&') return false;
   if (n - pos < 2) return false;  // needs two more characters on the line
 

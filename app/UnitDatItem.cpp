@@ -14,59 +14,76 @@ constexpr Char kCR = u'\r';
 // the only "&" they contain and the replacements hold no "&", so occurrences
 // never overlap and no pass can create a match for a later one: one scan that
 // replaces whichever pattern starts at each "&" gives the same text.
-void AppendDecoded(String& out, View s) {
-  std::size_t from = 0;
-  for (;;) {
-    const std::size_t amp = s.find(u'&', from);
-    if (amp == View::npos) break;
-    const View at = s.substr(amp);
-    Char repl = 0;
-    std::size_t len = 0;
-    if (at.substr(0, 6) == u"&quot;") { repl = u'"'; len = 6; }
-    else if (at.substr(0, 6) == u"&#160;") { repl = u' '; len = 6; }
-    else if (at.substr(0, 4) == u"&lt;") { repl = u'<'; len = 4; }
-    else if (at.substr(0, 4) == u"&gt;") { repl = u'>'; len = 4; }
-    if (len == 0) {
-      out.append(s.substr(from, amp + 1 - from));
-      from = amp + 1;
+void DecodeInto(View s, String& out) {
+  out.resize(s.size());
+  const Char* p = s.data();
+  const Char* const end = p + s.size();
+  Char* o = out.data();
+  while (p < end) {
+    const Char c = *p;
+    if (c != u'&') {
+      *o++ = c;
+      ++p;
       continue;
     }
-    out.append(s.substr(from, amp - from));
-    out.push_back(repl);
-    from = amp + len;
+    const View at(p, static_cast<std::size_t>(end - p));
+    if (at.compare(0, 6, u"&quot;") == 0) { *o++ = u'"'; p += 6; }
+    else if (at.compare(0, 6, u"&#160;") == 0) { *o++ = u' '; p += 6; }
+    else if (at.compare(0, 4, u"&lt;") == 0) { *o++ = u'<'; p += 4; }
+    else if (at.compare(0, 4, u"&gt;") == 0) { *o++ = u'>'; p += 4; }
+    else { *o++ = c; ++p; }
   }
-  out.append(s.substr(from));
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
-String Decoded(View s) {
-  String out;
-  out.reserve(s.size());
-  AppendDecoded(out, s);
-  return out;
-}
-
-// StripTags in one pass. Deleting "<...>" leaves a prefix that holds neither
-// "<" nor ">", so the next round's first "<" and first ">" are simply the next
-// ones after the deleted tag.
-String Stripped(View s) {
-  String out;
-  out.reserve(s.size());
-  std::size_t from = 0;
-  std::size_t gt = 0;  // first ">" at or after `from`, searched lazily
-  bool gtValid = false;
-  for (;;) {
-    const std::size_t lt = s.find(u'<', from);
-    if (lt == View::npos) break;
-    if (!gtValid || gt < from) {
-      gt = s.find(u'>', from);
-      gtValid = true;
+// StripTags in one forward scan. Deleting "<...>" leaves a prefix that holds
+// neither "<" nor ">", so each round's first "<" and first ">" are simply the
+// next ones after the tag deleted before; the rounds end at a "<" with no ">"
+// after it, or at a ">" that comes before the next "<".
+void StripInto(View s, String& out) {
+  out.resize(s.size());
+  const Char* p = s.data();
+  const Char* const end = p + s.size();
+  Char* o = out.data();
+  while (p < end) {
+    const Char c = *p;
+    if (c == u'>') break;  // before the next "<": nothing more is stripped
+    if (c != u'<') {
+      *o++ = c;
+      ++p;
+      continue;
     }
-    if (gt == View::npos || gt < lt) break;
-    out.append(s.substr(from, lt - from));
-    from = gt + 1;
+    const Char* gt = p + 1;
+    while (gt < end && *gt != u'>') ++gt;
+    if (gt == end) break;  // no ">" after this "<"
+    p = gt + 1;
   }
-  out.append(s.substr(from));
-  return out;
+  while (p < end) *o++ = *p++;
+  out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+// ReplaceAll(" <br> ", CR LF) followed by ReplaceAll("<br>", CR LF), in one
+// scan: the first pattern is tried before the second at every position, and
+// neither replacement can form or hide a match of the other. The result is
+// never longer than the input.
+void LineBreaksInto(View s, String& out) {
+  out.resize(s.size());
+  const Char* p = s.data();
+  const Char* const end = p + s.size();
+  Char* o = out.data();
+  while (p < end) {
+    if (*p == u' ' && end - p >= 6 && View(p + 1, 5) == u"<br> ") {
+      p += 6;
+    } else if (*p == u'<' && end - p >= 4 && View(p, 4) == u"<br>") {
+      p += 4;
+    } else {
+      *o++ = *p++;
+      continue;
+    }
+    *o++ = u'\r';
+    *o++ = u'\n';
+  }
+  out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 void ReplaceInto(String& out, View s, View find, View repl) {
@@ -83,7 +100,7 @@ void ReplaceInto(String& out, View s, View find, View repl) {
 bool TakeFieldAt(View line, std::size_t& pos, String& field) {
   const std::size_t sep = line.find(kSep, pos);
   if (sep == View::npos) return false;
-  field = Decoded(line.substr(pos, sep - pos));
+  DecodeInto(line.substr(pos, sep - pos), field);
   pos = sep + kSep.size();
   return true;
 }
@@ -104,9 +121,17 @@ String ReplaceAll(const String& s, const String& find, const String& repl) {
   return out;
 }
 
-String DecodeEntities(const String& s) { return Decoded(s); }
+String DecodeEntities(const String& s) {
+  String out;
+  DecodeInto(s, out);
+  return out;
+}
 
-String StripTags(const String& s) { return Stripped(s); }
+String StripTags(const String& s) {
+  String out;
+  StripInto(s, out);
+  return out;
+}
 
 String TrimLine(const String& s) { return String(Trimmed(s)); }
 
@@ -121,21 +146,21 @@ bool TakeField(String& rest, String& field) {
 
 void TIRDatItems::ParseText(const String& text, bool keep) {
   if (!keep) Clear();
-  const std::size_t n = text.size();
+  const View all = text;
   std::size_t start = 0;
   // A final piece without CR is taken as a line of its own.
-  while (start < n) {
-    std::size_t cr = text.find(kCR, start);
-    const std::size_t end = cr == String::npos ? n : cr + 1;
-    AddLine(text.substr(start, end - start));
+  while (start < all.size()) {
+    const std::size_t cr = all.find(kCR, start);
+    const std::size_t end = cr == View::npos ? all.size() : cr + 1;
+    AddLine(all.substr(start, end - start));
     start = end;
   }
 }
 
-const TIRDatItem* TIRDatItems::AddLine(const String& line) {
+const TIRDatItem* TIRDatItems::AddLine(std::u16string_view line) {
   try {
     auto item = std::make_unique<TIRDatItem>();
-    item->Line = TrimLine(line);
+    item->Line = String(Trimmed(line));
     item->Index = Count();
     ParseRecord(*item);
     if (item->Name.empty()) return nullptr;
@@ -147,14 +172,19 @@ const TIRDatItem* TIRDatItems::AddLine(const String& line) {
 }
 
 bool TIRDatItems::ParseRecord(TIRDatItem& item) {
+  // Two scratch buffers live as long as the list, so that a parse allocates
+  // little more than the strings the records keep.
+  String& field = FScratch[0];
+  String& work = FScratch[1];
   const View line = item.Line;
   std::size_t pos = 0;
-  String field;
 
   if (!TakeFieldAt(line, pos, field)) return false;
-  item.Name = Decoded(Stripped(field));
+  StripInto(field, work);
+  DecodeInto(work, item.Name);
   if (!TakeFieldAt(line, pos, field)) return false;
-  item.Mail = Decoded(Stripped(field));
+  StripInto(field, work);
+  DecodeInto(work, item.Mail);
   if (!TakeFieldAt(line, pos, field)) return false;
   {
     View f = field;
@@ -175,13 +205,9 @@ bool TIRDatItems::ParseRecord(TIRDatItem& item) {
   if (sep == View::npos) return false;
   View b = line.substr(pos, sep - pos);
   if (!b.empty() && b.front() == u' ') b.remove_prefix(1);
-  String once;
-  once.reserve(b.size());
-  ReplaceInto(once, b, u" <br> ", u"\r\n");
-  String twice;
-  twice.reserve(once.size());
-  ReplaceInto(twice, once, u"<br>", u"\r\n");
-  item.Body = Decoded(Stripped(twice));
+  LineBreaksInto(b, field);
+  StripInto(field, work);
+  DecodeInto(work, item.Body);
   if (FItems.empty()) FTitle = String(line.substr(sep + kSep.size()));
   return true;
 }

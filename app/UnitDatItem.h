@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "Types.h"
@@ -36,13 +37,14 @@ public:
   void ParseText(const String& text, bool keep);
   // Parses one line; appends and returns the record when its name is not
   // empty, otherwise returns nullptr. Never throws.
-  const TIRDatItem* AddLine(const String& line);
+  const TIRDatItem* AddLine(std::u16string_view line);
 
 private:
   bool ParseRecord(TIRDatItem& item);
 
   std::vector<std::unique_ptr<TIRDatItem>> FItems;
   String FTitle;
+  String FScratch[2];
 };
 
 // The text operations of the parser (exact, case-sensitive).

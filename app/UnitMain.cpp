@@ -37,29 +37,20 @@ String ToDatUrl(const String& address) {
   return u"http://" + host + u"/" + board + u"/dat/" + key + u".dat";
 }
 
-void SplitLines(const String& text, std::vector<String>& lines) {
-  lines.clear();
-  std::size_t n = text.find(u'\0');
-  if (n == String::npos) n = text.size();
+String NormaliseLineEnds(std::u16string_view text) {
+  const std::size_t nul = text.find(u'\0');
+  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
+  String out;
+  out.reserve(text.size() + text.size() / 16 + 2);
   std::size_t start = 0;
-  while (start < n) {
+  while (start < text.size()) {
     std::size_t end = start;
-    while (end < n && text[end] != u'\r' && text[end] != u'\n') ++end;
-    lines.emplace_back(text, start, end - start);
-    start = end + (end + 1 < n && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
+    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+    out.append(text, start, end - start);
+    out += u"\r\n";
+    start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
   }
-}
-
-String JoinLines(const std::vector<String>& lines) {
-  std::size_t size = 0;
-  for (const auto& l : lines) size += l.size() + 2;
-  String text;
-  text.reserve(size);
-  for (const auto& l : lines) {
-    text += l;
-    text += u"\r\n";
-  }
-  return text;
+  return out;
 }
 
 String FormatDateTimeLog(const TClock& clock, TDateTime value) {
@@ -107,11 +98,7 @@ bool TFormMain::CheckDat() {
     FDatUrl = url;
     const TDateTime lastModified = http->ResponseLastModified();
     if (lastModified != FLastModified) {
-      const String text = FPlatform.CodePage().Decode(buffer.data(), buffer.size());
-      SplitLines(text, FLines);
-      const String normalised = JoinLines(FLines);
-      FLines.clear();
-      FItems.ParseText(normalised, false);
+      FItems.ParseText(NormaliseLineEnds(FPlatform.CodePage().Decode(buffer.data(), buffer.size())), false);
       FLastModified = lastModified;
       AddLog(u"  LastModified: " + FormatDateTimeLog(clock, FLastModified));
       AddLog(u"  新着有! レス" + IntToStr(std::int64_t{FPrevCount} + 1) + u" - " + IntToStr(FItems.Count()));

@@ -5,7 +5,7 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
+#include <string_view>
 
 #include "Controls.h"
 #include "DateTime.h"
@@ -26,10 +26,9 @@ String ToDatUrl(const String& address);
 String CutLastSegment(String& s);
 String DropTrailingSlash(const String& s);
 
-// Splits at CR LF, lone CR and lone LF (a NUL ends the text) and joins the
-// lines again with CR LF after each, the last included.
-void SplitLines(const String& text, std::vector<String>& lines);
-String JoinLines(const std::vector<String>& lines);
+// Ends every line with CR LF, the last included: CR LF, a lone CR and a lone
+// LF each end a line, and a NUL ends the text.
+String NormaliseLineEnds(std::u16string_view text);
 
 class TFormMain : public TControl {
 public:
@@ -65,7 +64,6 @@ public:
 
   // State (read by tests and the window layer).
   TIRDatItems FItems;
-  std::vector<String> FLines;
   std::int32_t FPrevCount = 0;
   String FDatUrl;
   String FSoundFile;

@@ -1,2 +1,151 @@
+// Cost of turning a downloaded dat into records: decoding from CP932, line-end
+// normalisation and parsing, each reported against a plain scan of the same
+// bytes measured in the same run.
 #include <benchmark/benchmark.h>
-BENCHMARK_MAIN();
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "FakePlatform.h"
+#include "UnitDatItem.h"
+#include "UnitMain.h"
+
+using namespace oriskel;
+
+namespace {
+
+// About 500 KB of a thread of 1000 responses: names with tags, IDs, bodies of
+// several lines with references and a little character art.
+const std::string& Thread500K() {
+  static const std::string dat = [] {
+    std::string text;
+    const char* art[] = {"　　　∧＿∧", "　　（　´∀｀）＜　オリスケル", "　　（　　　　）", "　　｜ ｜　|", "　　（_＿）＿）"};
+    for (int i = 1; i <= 1000; ++i) {
+      std::string line = i % 3 ? "名無しさん" : "<b>観測者</b>◆Oriskel";
+      line.reserve(600);
+      line += "<>sage<>2026/12/15(火) 10:00:00.00 ID:AbCdEf" + std::to_string(i) + "<> ";
+      line += "&gt;&gt;" + std::to_string(i > 1 ? i - 1 : 1) + " <br> ";
+      for (int k = 0; k < 5; ++k) line += std::string(art[k]) + " <br> ";
+      line += "本文の行です。&quot;引用&quot; &lt;タグではない&gt; http://example.com/x?y=1 <br> ";
+      line += "これはテスト用のスレッドです。新着レスの監視をしています。ＡＡも表示します。 <br> ";
+      line += "二行目の文章がここに続きます。全角スペース　を含みます。 <br> 三行目はもう少し長くして、掲示板の普通のレスの大きさに近づけます。 <>";
+      if (i == 1) line += "テストスレ";
+      text += line + "\n";
+    }
+    return fakes::Sjis(text);
+  }();
+  return dat;
+}
+
+// 10 MB of lines that make a naive parser quadratic: thousands of tags, line
+// breaks and references in one line, and a "<" with no ">" after it.
+const std::string& Pathological10M() {
+  static const std::string dat = [] {
+    std::string line = "<b><i>x</i></b><>m<>d ID:x<> ";
+    for (int i = 0; i < 4000; ++i) line += "<br><a>&quot;</a> <br> &lt;";
+    line += " < unclosed <>\n";
+    std::string text;
+    while (text.size() < 10u * 1024 * 1024) text += line;
+    return text;
+  }();
+  return dat;
+}
+
+fakes::TIconvCodePage cp;
+
+std::size_t Scan(const std::string& bytes) {
+  // The baseline: touch every byte once.
+  std::size_t sum = 0;
+  for (unsigned char c : bytes) sum += c == '\n';
+  return sum;
+}
+
+void Pipeline(const std::string& bytes, TIRDatItems& items) {
+  items.ParseText(NormaliseLineEnds(cp.Decode(bytes.data(), bytes.size())), false);
+}
+
+void BM_Scan(benchmark::State& state, const std::string& (*data)()) {
+  const std::string& bytes = data();
+  for (auto _ : state) benchmark::DoNotOptimize(Scan(bytes));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_Pipeline(benchmark::State& state, const std::string& (*data)()) {
+  const std::string& bytes = data();
+  TIRDatItems items;
+  for (auto _ : state) {
+    Pipeline(bytes, items);
+    benchmark::DoNotOptimize(items.Count());
+  }
+  state.counters["records"] = items.Count();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_Decode(benchmark::State& state) {
+  const std::string& bytes = Thread500K();
+  for (auto _ : state) benchmark::DoNotOptimize(cp.Decode(bytes.data(), bytes.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
+void BM_ParseOnly(benchmark::State& state) {
+  const String text = NormaliseLineEnds(cp.Decode(Thread500K().data(), Thread500K().size()));
+  TIRDatItems items;
+  for (auto _ : state) {
+    items.ParseText(text, false);
+    benchmark::DoNotOptimize(items.Count());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Thread500K().size()));
+}
+
+BENCHMARK_CAPTURE(BM_Scan, thread500k, Thread500K)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Pipeline, thread500k, Thread500K)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Scan, pathological10m, Pathological10M)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pipeline, pathological10m, Pathological10M)->Unit(benchmark::kMillisecond);
+
+// Prints the runs as usual and keeps each one's time per iteration.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> Nanos;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Iteration)
+        Nanos[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : 1e3);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = reporter.Nanos;
+  const auto has = [&](const char* k) { return t.count(k) != 0; };
+  std::printf("\nsizes: thread %zu bytes, pathological %zu bytes\n", Thread500K().size(), Pathological10M().size());
+  if (has("BM_Pipeline/thread500k") && has("BM_Scan/thread500k"))
+    std::printf("thread pipeline: %.3f ms, %.1f x the plain scan\n", t["BM_Pipeline/thread500k"] / 1e6,
+                t["BM_Pipeline/thread500k"] / t["BM_Scan/thread500k"]);
+  if (has("BM_Pipeline/thread500k") && has("BM_Pipeline/pathological10m")) {
+    const double perByteThread = t["BM_Pipeline/thread500k"] / static_cast<double>(Thread500K().size());
+    const double perBytePath = t["BM_Pipeline/pathological10m"] / static_cast<double>(Pathological10M().size());
+    std::printf("pathological per-byte cost: %.2f x the thread's (%.2f ns/byte vs %.2f ns/byte)\n",
+                perBytePath / perByteThread, perBytePath, perByteThread);
+  }
+  benchmark::Shutdown();
+  return 0;
+}
+
+namespace {
+void BM_Normalise(benchmark::State& state) {
+  const String text = cp.Decode(Thread500K().data(), Thread500K().size());
+  for (auto _ : state) benchmark::DoNotOptimize(NormaliseLineEnds(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Thread500K().size()));
+}
+BENCHMARK(BM_Normalise)->Unit(benchmark::kMicrosecond);
+}  // namespace

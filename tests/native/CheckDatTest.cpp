@@ -104,7 +104,6 @@ TEST_F(CheckDatTest, FirstCheckLogsTheWholeBlockAndListsEveryRecord) {
   EXPECT_EQ(form.ClickedIndex, 2);
   EXPECT_EQ(form.pop_name2.Tag(), 3);
   EXPECT_EQ(form.pop_name4.Tag(), 0);
-  EXPECT_TRUE(form.FLines.empty());
 }
 
 TEST_F(CheckDatTest, UnchangedLastModifiedLogsNoNewsAndKeepsTheList) {

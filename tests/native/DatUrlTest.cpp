@@ -40,7 +40,7 @@ TEST(DatUrlTest, CutLastSegmentAndDropTrailingSlash) {
   EXPECT_EQ(DropTrailingSlash(u"/"), u"");
 }
 
-TEST(LineEndsTest, SplitAndJoinNormaliseEveryLineEnd) {
+TEST(LineEndsTest, EveryLineEndBecomesCrLf) {
   const std::pair<const char16_t*, const char16_t*> cases[] = {
       {u"a\r\nb", u"a\r\nb\r\n"},
       {u"a\rb\nc\r\n", u"a\r\nb\r\nc\r\n"},
@@ -50,14 +50,9 @@ TEST(LineEndsTest, SplitAndJoinNormaliseEveryLineEnd) {
       {u"", u""},
       {u"\n\r", u"\r\n\r\n"},  // LF, then a lone CR
   };
-  std::vector<String> lines;
-  for (const auto& [in, out] : cases) {
-    SplitLines(in, lines);
-    EXPECT_EQ(JoinLines(lines), out) << StringToUtf8(in);
-  }
+  for (const auto& [in, out] : cases) EXPECT_EQ(NormaliseLineEnds(in), out) << StringToUtf8(in);
   // A NUL ends the text.
-  SplitLines(String(u"a\nb\0c\nd", 7), lines);
-  EXPECT_EQ(JoinLines(lines), u"a\r\nb\r\n");
+  EXPECT_EQ(NormaliseLineEnds(String(u"a\nb\0c\nd", 7)), u"a\r\nb\r\n");
 }
 
 }  // namespace
