@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds every tree and runs every test:
+#   native unit tests (sanitizers on), the board server's tests, the fuzz
+#   targets for a bounded time, a short benchmark run (figures only), the
+#   Windows tests under Wine, and the 32-bit build (compile and link).
+# Ends with the line "N passed, N failed"; exits non-zero when anything failed.
+#   ORISKEL_FUZZ_SECONDS   seconds per fuzz target (default 30)
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+passed=0
+failed=0
+failures=()
+logs=$(mktemp -d "${TMPDIR:-/tmp}/oriskel-test.XXXXXX")
+trap 'rm -rf "$logs"' EXIT
+
+pass() { passed=$((passed + $1)); }
+fail() { failed=$((failed + $1)); failures+=("$2"); }
+
+# Adds a gtest run's counts from its output.
+count_gtest() {  # name log status
+  local p f
+  p=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\{0,1\}\..*/\1/p' "$2" | tail -n 1)
+  f=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\{0,1\}, listed below:.*/\1/p' "$2" | tail -n 1)
+  pass "${p:-0}"
+  if [ -n "$f" ]; then fail "$f" "$1"
+  elif [ "$3" -ne 0 ] || [ -z "$p" ]; then fail 1 "$1 (exit status $3)"; fi
+}
+
+step() { echo; echo "== $*"; }
+
+step "set-up"
+bash scripts/setup.sh || { echo "set-up failed"; echo "0 passed, 1 failed"; exit 1; }
+
+for tree in native bench x86_64 i686; do
+  step "build $tree"
+  if bash scripts/build.sh "$tree" >"$logs/build-$tree.log" 2>&1; then
+    tail -n 1 "$logs/build-$tree.log"
+    [ "$tree" = i686 ] && pass 1  # the 32-bit build is checked by compiling and linking it
+  else
+    tail -n 40 "$logs/build-$tree.log"
+    fail 1 "build $tree"
+  fi
+done
+
+for exe in build/native/tests/native/oriskel_tests build/native/aaedit/aaedit_tests; do
+  step "$(basename "$exe")"
+  if [ -x "$exe" ]; then
+    "$exe" >"$logs/gtest.log" 2>&1
+    status=$?
+    grep -E '^\[  (PASSED|FAILED) |Failure|^/' "$logs/gtest.log" | head -n 60
+    count_gtest "$(basename "$exe")" "$logs/gtest.log" "$status"
+  fi
+done
+
+step "board server"
+python3 tests/server/test_board_server.py >"$logs/server.log" 2>&1
+status=$?
+tail -n 3 "$logs/server.log"
+ran=$(sed -n 's/^Ran \([0-9]*\) tests\{0,1\}.*/\1/p' "$logs/server.log")
+bad=0
+for n in $(sed -n 's/^FAILED (\(.*\))/\1/p' "$logs/server.log" | grep -o '[0-9]\+'); do bad=$((bad + n)); done
+if [ "$status" -eq 0 ] && [ -n "$ran" ]; then pass "$ran"
+else
+  [ "$bad" -gt 0 ] || bad=1
+  pass $(( ${ran:-0} > bad ? ${ran:-0} - bad : 0 ))
+  fail "$bad" "board server tests"
+fi
+
+fuzz_seconds=${ORISKEL_FUZZ_SECONDS:-30}
+for target in fuzz_dat fuzz_ini fuzz_daturl; do
+  step "fuzz $target (${fuzz_seconds} s)"
+  exe=build/native/fuzz/$target
+  [ -x "$exe" ] || { fail 1 "fuzz $target (not built)"; continue; }
+  corpus="$logs/corpus-$target"
+  mkdir -p "$corpus"
+  if "$exe" -max_total_time="$fuzz_seconds" -max_len=8192 -print_final_stats=1 "$corpus" fuzz/seeds/"$target" \
+      >"$logs/$target.log" 2>&1; then
+    grep -E '^Done|stat::number_of_executed_units' "$logs/$target.log" | head -n 2
+    pass 1
+  else
+    grep -E 'ERROR|SUMMARY|Test unit written' "$logs/$target.log" | head -n 10
+    fail 1 "fuzz $target"
+  fi
+done
+
+step "benchmark (figures only)"
+if [ -x build/bench/bench/oriskel_bench ]; then
+  build/bench/bench/oriskel_bench --benchmark_min_time=0.2 2>&1 | sed 's/\x1b\[[0-9;]*m//g' | tail -n 4
+fi
+
+step "Windows tests under Wine"
+if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
+  bash scripts/wine-tests.sh build/x86_64 >"$logs/wine.log" 2>&1
+  status=$?
+  grep -E '^\[  (PASSED|FAILED) |Failure|^[A-Za-z]:?[/\\].*\([0-9]+\)|error' "$logs/wine.log" | head -n 60
+  count_gtest "Wine tests" "$logs/wine.log" "$status"
+else
+  fail 1 "Wine tests (not built)"
+fi
+
+echo
+if [ ${#failures[@]} -gt 0 ]; then
+  echo "failed: ${failures[*]}"
+fi
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
