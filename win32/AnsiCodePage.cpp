@@ -14,23 +14,39 @@ constexpr std::size_t kMaxPiece = INT_MAX / 4;
 
 bool IsHighSurrogate(Char c) { return c >= 0xD800 && c <= 0xDBFF; }
 
+// Where a piece that starts at a character at `p` may end, at most `limit`
+// bytes on, without cutting a character in two (more bytes follow the limit).
+std::size_t PieceEnd(const unsigned char* p, std::size_t limit, UINT acp) {
+  // After a byte below 0x40: in every ANSI code page such a byte is never
+  // the second half of a double-byte character, so it ends a character.
+  for (std::size_t k = limit; k > 0; --k)
+    if (p[k - 1] < 0x40) return k;
+  if (acp == CP_UTF8) {
+    // Before the first byte of a sequence.
+    std::size_t k = limit;
+    while (k > 0 && (p[k] & 0xC0) == 0x80) --k;
+    return k > 0 ? k : limit;
+  }
+  // Walk the characters from the start of the piece.
+  std::size_t i = 0, last = 0;
+  while (i < limit) {
+    last = i;
+    i += IsDBCSLeadByteEx(acp, p[i]) ? 2 : 1;
+  }
+  return i > limit && last > 0 ? last : i;
+}
+
 }  // namespace
 
 TAnsiCodePage::TAnsiCodePage(std::size_t chunk) : FChunk(chunk == 0 || chunk > kMaxPiece ? kMaxPiece : chunk) {}
 
 String TAnsiCodePage::Decode(const char* bytes, std::size_t count) const {
   String text;
+  const UINT acp = GetACP();
   std::size_t pos = 0;
   while (pos < count) {
     std::size_t n = count - pos;
-    if (n > FChunk) {
-      // End the piece after a byte below 0x40: in every ANSI code page such
-      // a byte is never the second half of a double-byte character, so the
-      // next piece starts at a character boundary.
-      std::size_t k = FChunk;
-      while (k > 0 && static_cast<unsigned char>(bytes[pos + k - 1]) >= 0x40) --k;
-      n = k > 0 ? k : FChunk;
-    }
+    if (n > FChunk) n = PieceEnd(reinterpret_cast<const unsigned char*>(bytes) + pos, FChunk, acp);
     const int units = MultiByteToWideChar(CP_ACP, 0, bytes + pos, static_cast<int>(n), nullptr, 0);
     if (units <= 0) {
       const DWORD code = GetLastError();

@@ -69,6 +69,11 @@ bool TWin32Files::ReadAll(const String& path, std::string& bytes) {
 void TWin32Files::WriteAll(const String& path, const std::string& bytes) {
   const std::wstring target = ToWide(path);
   const std::wstring temp = target + L".tmp";
+  // Windows refuses to move a file over a read-only one; Wine does not.
+  // Refuse it here, before anything is written, on both.
+  const DWORD attributes = GetFileAttributesW(target.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+    Fail(u"Cannot write ", path, ERROR_ACCESS_DENIED);
   TFileHandle file(
       CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.Valid()) {

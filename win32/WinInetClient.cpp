@@ -215,8 +215,11 @@ void TWinInetClient::Get(const String& url, std::string& body) {
   const String statusLine = FromWide(raw.substr(0, lineEnd));
   DWORD status = 0;
   DWORD size = sizeof(status);
-  if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr))
-    throw Exception(statusLine.empty() ? u"Connection failed: the reply has no status line" : statusLine);
+  // Wine reports a connection reset before the reply as a success without
+  // status line (status 0): that is no reply at all.
+  if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+      status == 0 || statusLine.empty())
+    throw Exception(WinInetErrorMessage(ERROR_HTTP_INVALID_SERVER_RESPONSE, hostPort, FTimeoutSeconds, false));
   if (status < 200 || status > 299) throw Exception(statusLine);
 
   std::string received;

@@ -1,0 +1,102 @@
+// Helpers shared by the Wine tests: the local board server (address, control
+// requests, the log of requests it received), a small JSON reader for that
+// log, and a scratch folder on disk.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "Types.h"
+
+namespace oriskel_test {
+
+using oriskel::String;
+
+// UTF-8 <-> UTF-16 for test texts.
+std::string U8(const String& text);
+String U16(const std::string& utf8);
+
+// ---------------------------------------------------------------------------
+// Board server
+
+// Port of the board server from ORISKEL_BOARD_PORT; throws std::runtime_error
+// naming the variable when it is missing.
+int BoardPort();
+// "http://127.0.0.1:<port>" followed by `path`.
+String BoardUrl(const std::string& path);
+String DatUrl(const std::string& board, const std::string& key);
+
+struct TReply {
+  unsigned long Status = 0;
+  std::string Body;
+};
+
+// One request to the board server through WinINet (any method, a body of
+// raw bytes); throws std::runtime_error when no reply arrives.
+TReply BoardRequest(const wchar_t* method, const std::string& path, const std::string& body = std::string());
+
+// The control endpoints. `lastmod` is in Unix seconds; a negative value lets
+// the server choose. Each throws std::runtime_error unless the server agrees.
+void PutThread(const std::string& board, const std::string& key, const std::vector<std::string>& utf8Lines,
+               std::int64_t lastmod = -1);
+void PutRaw(const std::string& board, const std::string& key, const std::string& bytes, std::int64_t lastmod = -1);
+void AppendLines(const std::string& board, const std::string& key, const std::vector<std::string>& utf8Lines,
+                 std::int64_t lastmod = -1);
+
+struct TRecordedRequest {
+  std::string Method, Path, Version;
+  std::vector<std::pair<std::string, std::string>> Headers;
+  // Values of every header named `name` (any letter case), in order.
+  std::vector<std::string> Values(const std::string& name) const;
+};
+
+void ClearRequests();
+std::vector<TRecordedRequest> RecordedRequests();
+
+// ---------------------------------------------------------------------------
+// JSON
+
+struct TJson {
+  enum class TKind { Null, Bool, Number, Text, Array, Object };
+  TKind Kind = TKind::Null;
+  bool Bool = false;
+  double Number = 0;
+  std::string Text;  // UTF-8
+  std::vector<TJson> Items;
+  std::vector<std::pair<std::string, TJson>> Members;
+
+  // The member `key`, or nullptr.
+  const TJson* Find(const std::string& key) const;
+};
+
+// Throws std::runtime_error on malformed input.
+TJson ParseJson(const std::string& text);
+
+// ---------------------------------------------------------------------------
+// Scratch folder
+
+// A new, empty folder under the temporary folder; removed with its content
+// at the end of the test.
+class TScratchFolder {
+public:
+  TScratchFolder();
+  ~TScratchFolder();
+  TScratchFolder(const TScratchFolder&) = delete;
+  TScratchFolder& operator=(const TScratchFolder&) = delete;
+
+  // The folder, ending with a backslash.
+  const String& Path() const { return FPath; }
+  String operator/(const String& name) const { return FPath + name; }
+
+private:
+  String FPath;
+};
+
+// Whether a file or folder exists at `path`.
+bool PathExists(const String& path);
+
+}  // namespace oriskel_test
