@@ -94,7 +94,7 @@ step "Windows tests under Wine"
 if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   bash scripts/wine-tests.sh build/x86_64 >"$logs/wine.log" 2>&1
   status=$?
-  grep -E '^\[  (PASSED|FAILED) |Failure|^[A-Za-z]:?[/\\].*\([0-9]+\)|error' "$logs/wine.log" | head -n 60
+  grep -E '^\[  (PASSED|FAILED) |Failure' "$logs/wine.log" | head -n 60
   count_gtest "Wine tests" "$logs/wine.log" "$status"
 else
   fail 1 "Wine tests (not built)"
