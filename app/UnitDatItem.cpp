@@ -1,6 +1,9 @@
 #include "UnitDatItem.h"
 
+#include <cstring>
 #include <string_view>
+
+#include "TextScan.h"
 
 namespace oriskel {
 namespace {
@@ -10,29 +13,30 @@ using View = std::u16string_view;
 constexpr View kSep = u"<>";
 constexpr Char kCR = u'\r';
 
+// Appends s[from, to) to the buffer at `o`.
+inline Char* CopyRun(Char* o, View s, std::size_t from, std::size_t to) {
+  if (to > from) std::memcpy(o, s.data() + from, (to - from) * sizeof(Char));
+  return o + (to - from);
+}
+
 // Single-pass form of the four decoding passes. The patterns all start with
 // the only "&" they contain and the replacements hold no "&", so occurrences
 // never overlap and no pass can create a match for a later one: one scan that
 // replaces whichever pattern starts at each "&" gives the same text.
 void DecodeInto(View s, String& out) {
   out.resize(s.size());
-  const Char* p = s.data();
-  const Char* const end = p + s.size();
   Char* o = out.data();
-  while (p < end) {
-    const Char c = *p;
-    if (c != u'&') {
-      *o++ = c;
-      ++p;
-      continue;
-    }
-    const View at(p, static_cast<std::size_t>(end - p));
-    if (at.compare(0, 6, u"&quot;") == 0) { *o++ = u'"'; p += 6; }
-    else if (at.compare(0, 6, u"&#160;") == 0) { *o++ = u' '; p += 6; }
-    else if (at.compare(0, 4, u"&lt;") == 0) { *o++ = u'<'; p += 4; }
-    else if (at.compare(0, 4, u"&gt;") == 0) { *o++ = u'>'; p += 4; }
-    else { *o++ = c; ++p; }
+  std::size_t from = 0;
+  for (std::size_t amp; (amp = FindUnit(s, from, u'&')) != View::npos;) {
+    o = CopyRun(o, s, from, amp);
+    const View at = s.substr(amp);
+    if (at.compare(0, 6, u"&quot;") == 0) { *o++ = u'"'; from = amp + 6; }
+    else if (at.compare(0, 6, u"&#160;") == 0) { *o++ = u' '; from = amp + 6; }
+    else if (at.compare(0, 4, u"&lt;") == 0) { *o++ = u'<'; from = amp + 4; }
+    else if (at.compare(0, 4, u"&gt;") == 0) { *o++ = u'>'; from = amp + 4; }
+    else { *o++ = u'&'; from = amp + 1; }
   }
+  o = CopyRun(o, s, from, s.size());
   out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
@@ -42,47 +46,41 @@ void DecodeInto(View s, String& out) {
 // after it, or at a ">" that comes before the next "<".
 void StripInto(View s, String& out) {
   out.resize(s.size());
-  const Char* p = s.data();
-  const Char* const end = p + s.size();
   Char* o = out.data();
-  while (p < end) {
-    const Char c = *p;
-    if (c == u'>') break;  // before the next "<": nothing more is stripped
-    if (c != u'<') {
-      *o++ = c;
-      ++p;
-      continue;
-    }
-    const Char* gt = p + 1;
-    while (gt < end && *gt != u'>') ++gt;
-    if (gt == end) break;  // no ">" after this "<"
-    p = gt + 1;
+  std::size_t from = 0;
+  for (;;) {
+    const std::size_t at = FindAnyOf(s, from, u'<', u'>', u'>');
+    if (at == View::npos || s[at] == u'>') break;  // no "<", or a ">" before it
+    const std::size_t gt = FindUnit(s, at + 1, u'>');
+    if (gt == View::npos) break;  // no ">" after this "<"
+    o = CopyRun(o, s, from, at);
+    from = gt + 1;
   }
-  while (p < end) *o++ = *p++;
+  o = CopyRun(o, s, from, s.size());
   out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 // ReplaceAll(" <br> ", CR LF) followed by ReplaceAll("<br>", CR LF), in one
-// scan: the first pattern is tried before the second at every position, and
-// neither replacement can form or hide a match of the other. The result is
-// never longer than the input.
+// scan: at every "<br>" the longer pattern is tried first, its leading space
+// only when no earlier replacement took that space; neither replacement can
+// form or hide a match of the other. The result is never longer than the input.
 void LineBreaksInto(View s, String& out) {
   out.resize(s.size());
-  const Char* p = s.data();
-  const Char* const end = p + s.size();
   Char* o = out.data();
-  while (p < end) {
-    if (*p == u' ' && end - p >= 6 && View(p + 1, 5) == u"<br> ") {
-      p += 6;
-    } else if (*p == u'<' && end - p >= 4 && View(p, 4) == u"<br>") {
-      p += 4;
-    } else {
-      *o++ = *p++;
+  std::size_t from = 0;
+  for (std::size_t lt; (lt = FindUnit(s, from, u'<')) != View::npos;) {
+    if (s.compare(lt, 4, u"<br>") != 0) {
+      o = CopyRun(o, s, from, lt + 1);
+      from = lt + 1;
       continue;
     }
+    const bool spaced = lt > from && s[lt - 1] == u' ' && lt + 4 < s.size() && s[lt + 4] == u' ';
+    o = CopyRun(o, s, from, spaced ? lt - 1 : lt);
     *o++ = u'\r';
     *o++ = u'\n';
+    from = lt + (spaced ? 5 : 4);
   }
+  o = CopyRun(o, s, from, s.size());
   out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
@@ -97,8 +95,15 @@ void ReplaceInto(String& out, View s, View find, View repl) {
   out.append(s.substr(from));
 }
 
+// The first "<>" at or after `from`.
+std::size_t FindSeparator(View line, std::size_t from) {
+  for (std::size_t lt; (lt = FindUnit(line, from, u'<')) != View::npos; from = lt + 1)
+    if (lt + 1 < line.size() && line[lt + 1] == u'>') return lt;
+  return View::npos;
+}
+
 bool TakeFieldAt(View line, std::size_t& pos, String& field) {
-  const std::size_t sep = line.find(kSep, pos);
+  const std::size_t sep = FindSeparator(line, pos);
   if (sep == View::npos) return false;
   DecodeInto(line.substr(pos, sep - pos), field);
   pos = sep + kSep.size();
@@ -150,7 +155,7 @@ void TIRDatItems::ParseText(const String& text, bool keep) {
   std::size_t start = 0;
   // A final piece without CR is taken as a line of its own.
   while (start < all.size()) {
-    const std::size_t cr = all.find(kCR, start);
+    const std::size_t cr = FindUnit(all, start, kCR);
     const std::size_t end = cr == View::npos ? all.size() : cr + 1;
     AddLine(all.substr(start, end - start));
     start = end;
@@ -201,7 +206,7 @@ bool TIRDatItems::ParseRecord(TIRDatItem& item) {
     item.Date = String(f);
   }
 
-  const std::size_t sep = line.find(kSep, pos);
+  const std::size_t sep = FindSeparator(line, pos);
   if (sep == View::npos) return false;
   View b = line.substr(pos, sep - pos);
   if (!b.empty() && b.front() == u' ') b.remove_prefix(1);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "IniFile.h"
+#include "TextScan.h"
 
 namespace oriskel {
 
@@ -38,15 +39,17 @@ String ToDatUrl(const String& address) {
 }
 
 String NormaliseLineEnds(std::u16string_view text) {
-  const std::size_t nul = text.find(u'\0');
-  if (nul != std::u16string_view::npos) text = text.substr(0, nul);
   String out;
   out.reserve(text.size() + text.size() / 16 + 2);
   std::size_t start = 0;
   while (start < text.size()) {
-    std::size_t end = start;
-    while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+    std::size_t end = FindAnyOf(text, start, u'\r', u'\n', u'\0');
+    if (end == std::u16string_view::npos) end = text.size();
     out.append(text, start, end - start);
+    if (end < text.size() && text[end] == u'\0') {
+      if (end > start) out += u"\r\n";  // a NUL ends the text
+      break;
+    }
     out += u"\r\n";
     start = end + (end + 1 < text.size() && text[end] == u'\r' && text[end + 1] == u'\n' ? 2 : 1);
   }

@@ -40,17 +40,25 @@ const std::string& Thread500K() {
   return dat;
 }
 
-// 10 MB of lines that make a naive parser quadratic: thousands of tags, line
-// breaks and references in one line, and a "<" with no ">" after it.
+// Lines that make a naive parser quadratic: thousands of tags, line breaks
+// and references in one line, and a "<" with no ">" after it.
+std::string Pathological(std::size_t size) {
+  std::string line = "<b><i>x</i></b><>m<>d ID:x<> ";
+  for (int i = 0; i < 4000; ++i) line += "<br><a>&quot;</a> <br> &lt;";
+  line += " < unclosed <>\n";
+  std::string text;
+  while (text.size() < size) text += line;
+  return text;
+}
+
 const std::string& Pathological10M() {
-  static const std::string dat = [] {
-    std::string line = "<b><i>x</i></b><>m<>d ID:x<> ";
-    for (int i = 0; i < 4000; ++i) line += "<br><a>&quot;</a> <br> &lt;";
-    line += " < unclosed <>\n";
-    std::string text;
-    while (text.size() < 10u * 1024 * 1024) text += line;
-    return text;
-  }();
+  static const std::string dat = Pathological(10u * 1024 * 1024);
+  return dat;
+}
+
+// A tenth of it, to show the cost grows with the size and no faster.
+const std::string& Pathological1M() {
+  static const std::string dat = Pathological(1024 * 1024);
   return dat;
 }
 
@@ -100,22 +108,34 @@ void BM_ParseOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Thread500K().size()));
 }
 
-BENCHMARK_CAPTURE(BM_Scan, thread500k, Thread500K)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Pipeline, thread500k, Thread500K)->Unit(benchmark::kMicrosecond);
+// The fastest of several repetitions stands for a case: on a shared machine
+// the slow ones measure the neighbours.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK_CAPTURE(BM_Scan, thread500k, Thread500K)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_Pipeline, thread500k, Thread500K)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(BM_Scan, pathological10m, Pathological10M)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Pipeline, pathological10m, Pathological10M)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Pipeline, pathological1m, Pathological1M)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_Scan, pathological10m, Pathological10M)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK_CAPTURE(BM_Pipeline, pathological10m, Pathological10M)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
 
-// Prints the runs as usual and keeps each one's time per iteration.
+// Prints the runs as usual and keeps each case's CPU time per iteration.
 class TRatioReporter : public benchmark::ConsoleReporter {
 public:
   std::map<std::string, double> Nanos;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Iteration)
-        Nanos[r.benchmark_name()] = r.GetAdjustedRealTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : 1e3);
+    // With repetitions the fastest stands for the case; without, the one run.
+    for (const Run& r : runs) {
+      const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+      if ((r.run_type == Run::RT_Iteration && !Nanos.count(r.run_name.str())) || fastest)
+        Nanos[r.run_name.str()] = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : 1e3);
+    }
   }
 };
 
@@ -136,6 +156,11 @@ int main(int argc, char** argv) {
     const double perBytePath = t["BM_Pipeline/pathological10m"] / static_cast<double>(Pathological10M().size());
     std::printf("pathological per-byte cost: %.2f x the thread's (%.2f ns/byte vs %.2f ns/byte)\n",
                 perBytePath / perByteThread, perBytePath, perByteThread);
+  }
+  if (has("BM_Pipeline/pathological1m") && has("BM_Pipeline/pathological10m")) {
+    const double small = t["BM_Pipeline/pathological1m"] / static_cast<double>(Pathological1M().size());
+    const double large = t["BM_Pipeline/pathological10m"] / static_cast<double>(Pathological10M().size());
+    std::printf("pathological 10 MB per-byte cost: %.2f x the 1 MB one's (linear: about 1)\n", large / small);
   }
   benchmark::Shutdown();
   return 0;

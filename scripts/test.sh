@@ -50,6 +50,7 @@ for exe in build/native/tests/native/oriskel_tests build/native/aaedit/aaedit_te
     "$exe" >"$logs/gtest.log" 2>&1
     status=$?
     grep -E '^\[  (PASSED|FAILED) |Failure|^/' "$logs/gtest.log" | head -n 60
+    [ "$status" -eq 0 ] || tail -n 80 "$logs/gtest.log"
     count_gtest "$(basename "$exe")" "$logs/gtest.log" "$status"
   fi
 done
@@ -87,7 +88,7 @@ done
 
 step "benchmark (figures only)"
 if [ -x build/bench/bench/oriskel_bench ]; then
-  build/bench/bench/oriskel_bench --benchmark_min_time=0.2 2>&1 | sed 's/\x1b\[[0-9;]*m//g' | tail -n 4
+  build/bench/bench/oriskel_bench --benchmark_min_time=0.1 --benchmark_repetitions=3 2>&1 | sed 's/\x1b\[[0-9;]*m//g' | tail -n 4
 fi
 
 step "Windows tests under Wine"
@@ -95,6 +96,7 @@ if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   bash scripts/wine-tests.sh build/x86_64 >"$logs/wine.log" 2>&1
   status=$?
   grep -E '^\[  (PASSED|FAILED) |Failure' "$logs/wine.log" | head -n 60
+  [ "$status" -eq 0 ] || tail -n 80 "$logs/wine.log"
   count_gtest "Wine tests" "$logs/wine.log" "$status"
 else
   fail 1 "Wine tests (not built)"

@@ -3,6 +3,8 @@
 #include <iconv.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace oriskel::fakes {
@@ -32,6 +34,7 @@ constexpr Char kLead = 0xFFFF;  // in the single-byte table: a lead byte
 struct DecodeTables {
   Char Single[256];
   Char Double[256][256];  // 0 where the pair is not valid
+  bool AsciiIsIdentity = true;  // bytes below 0x80 stand for themselves
 
   DecodeTables() {
     Converter conv("UTF-16LE", "CP932");
@@ -53,6 +56,7 @@ struct DecodeTables {
       Char u = 0;
       const int r = convert(&c, 1, u);
       Single[b] = r == 0 ? u : r == 1 ? kLead : kDefaultChar;
+      if (b < 0x80 && Single[b] != b) AsciiIsIdentity = false;
       for (int t = 0; t < 256; ++t) Double[b][t] = 0;
       if (r != 1) continue;
       for (int t = 0; t < 256; ++t) {
@@ -76,6 +80,14 @@ String TIconvCodePage::Decode(const char* bytes, std::size_t count) const {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes);
   std::size_t n = 0;
   for (std::size_t i = 0; i < count;) {
+    // Eight ASCII bytes at a time.
+    std::uint64_t word;
+    if (t.AsciiIsIdentity && i + 8 <= count && (std::memcpy(&word, p + i, 8), (word & 0x8080808080808080ull) == 0)) {
+      for (int k = 0; k < 8; ++k) out[n + k] = p[i + k];
+      n += 8;
+      i += 8;
+      continue;
+    }
     const Char u = t.Single[p[i]];
     if (u != kLead) {
       out[n++] = u;
