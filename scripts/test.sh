@@ -49,7 +49,7 @@ for exe in build/native/tests/native/oriskel_tests build/native/aaedit/aaedit_te
   if [ -x "$exe" ]; then
     "$exe" >"$logs/gtest.log" 2>&1
     status=$?
-    grep -E '^\[  (PASSED|FAILED) |Failure|^/' "$logs/gtest.log" | head -n 60
+    grep -E '^\[  (PASSED|FAILED) |: Failure$' "$logs/gtest.log" | head -n 60
     [ "$status" -eq 0 ] || tail -n 80 "$logs/gtest.log"
     count_gtest "$(basename "$exe")" "$logs/gtest.log" "$status"
   fi
@@ -95,7 +95,7 @@ step "Windows tests under Wine"
 if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   bash scripts/wine-tests.sh build/x86_64 >"$logs/wine.log" 2>&1
   status=$?
-  grep -E '^\[  (PASSED|FAILED) |Failure' "$logs/wine.log" | head -n 60
+  grep -E '^\[  (PASSED|FAILED) |: Failure$' "$logs/wine.log" | head -n 60
   [ "$status" -eq 0 ] || tail -n 80 "$logs/wine.log"
   count_gtest "Wine tests" "$logs/wine.log" "$status"
 else
