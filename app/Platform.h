@@ -3,6 +3,7 @@
 // implement them with fakes.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -75,6 +76,15 @@ public:
   virtual String ExeFolder() const = 0;
   // Modal message box with one OK button.
   virtual void ShowMessage(const String& text, const String& caption) = 0;
+
+  // Modal input box; true and the edited `value` on OK, false on Cancel.
+  virtual bool InputQuery(const String& caption, const String& prompt, String& value) = 0;
+  // Modal open-file dialog with a filter such as "wav|*.wav"; `fileName`
+  // presets the name and receives the chosen file's full path on OK.
+  virtual bool OpenFileDialog(const String& filter, String& fileName) = 0;
+  // PlaySoundW(path, no module, flags); the result is not looked at.
+  virtual void PlaySound(const String& path, std::uint32_t flags) = 0;
+  virtual bool FileExists(const String& path) = 0;
 };
 
 // Short date, a space and long time; the time part is left out at midnight

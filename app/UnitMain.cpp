@@ -63,10 +63,211 @@ String FormatDateTimeLog(const TClock& clock, TDateTime value) {
   return s;
 }
 
-TFormMain::TFormMain(TPlatform& platform) : TControl(u"FormMain"), FPlatform(platform) {
-  TimerMain.SetInterval(300000);
-  FSoundFile = kDefaultSoundFile;
+String DatItemRowText(const TIRDatItems& items, int index) {
+  if (index < 0) return u"---";
+  const TIRDatItem& r = items.Items(index);
+  return IntToStr(std::int64_t{index} + 1) + u" : " + r.Name + u"[" + r.Mail + u"] " + r.Date + u" " + r.Line;
 }
+
+TFormMain::TFormMain(TPlatform& platform) : TForm(u"FormMain"), FPlatform(platform) {
+  Application.Title = kAppTitle;
+  Application.MainForm = this;
+  Application.OnMinimize = [this] { AppEventsMinimize(); };
+  Caption = kAppTitle;
+  // Started hidden: only the tray icon shows until the user opens the window.
+  SetVisible(false);
+  SetBounds(0, 0, 896, 504);
+
+  Edit1.SetParent(this);
+  Edit1.Align = TAlign::Top;
+  Edit1.Margin = 3;
+  Edit1.SetBounds(3, 3, 874, 21);
+  Edit1.OnKeyPress = [this](Char& key) { Edit1KeyPress(key); };
+  Edit1.OnKeyUp = [this](std::uint16_t& key) { Edit1KeyUp(key); };
+
+  StatusBar1.SetParent(this);
+  StatusBar1.Align = TAlign::Bottom;
+  StatusBar1.SetBounds(0, 443, 880, 22);
+  for (int width : {300, 300, 100}) StatusBar1.AddPanel(width);
+
+  PanelList.SetParent(this);
+  PanelList.Align = TAlign::Left;
+  PanelList.SetBounds(0, 27, 497, 416);
+  PanelList.PopupMenu = nullptr;
+
+  Splitter1.SetParent(this);
+  Splitter1.Align = TAlign::Left;
+  Splitter1.SetBounds(497, 27, 7, 416);
+  Splitter1.ResizedControl = &PanelList;
+  Splitter1.OnMoved = [this] { Splitter1Moved(); };
+
+  PanelResu.SetParent(this);
+  PanelResu.Align = TAlign::Client;
+  PanelResu.SetBounds(504, 27, 376, 416);
+  PanelResu.PopupMenu = &PopupMenuMain;
+
+  HeaderControl1.SetParent(&PanelList);
+  HeaderControl1.Align = TAlign::Top;
+  HeaderControl1.SetBounds(0, 0, 497, 17);
+  HeaderControl1.AddSection(u"No", 30);
+  HeaderControl1.AddSection(u"Name", 155, true);
+  HeaderControl1.AddSection(u"Mail", 50);
+  HeaderControl1.AddSection(u"Date", 140);
+  HeaderControl1.AddSection(u"ID", 120);
+  HeaderControl1.OnSectionResize = [this] { HeaderControl1SectionResize(); };
+
+  MemoResponse.SetParent(&PanelList);
+  MemoResponse.Align = TAlign::Bottom;
+  MemoResponse.SetBounds(0, 241, 497, 175);
+
+  Splitter2.SetParent(&PanelList);
+  Splitter2.Align = TAlign::Bottom;
+  Splitter2.SetBounds(0, 236, 497, 5);
+  Splitter2.ResizedControl = &MemoResponse;
+
+  ListBoxDatItems.SetParent(&PanelList);
+  ListBoxDatItems.Align = TAlign::Client;
+  ListBoxDatItems.ItemHeight = 13;
+  ListBoxDatItems.PopupMenu = &PopupMenuMain;
+  ListBoxDatItems.OnData = [this](int index) { return ListBoxDatItemsData(index); };
+  ListBoxDatItems.OnDrawItem = [this](int index, bool selected, const TRect& rect, TCanvas& canvas) {
+    ListBoxDatItemsDrawItem(index, selected, rect, canvas);
+  };
+  ListBoxDatItems.OnClick = [this] { ListBoxDatItemsClick(); };
+
+  LabelHeader.SetParent(&PanelResu);
+  LabelHeader.Align = TAlign::Top;
+  LabelHeader.SetBounds(0, 0, 376, 13);
+  LabelHeader.SetCaption(u"  ");
+
+  N1.Caption = u"設定";
+  popCheckName.Caption = u"名前検索";
+  popCheckName.SetHint(u"CHECKする名前");
+  const Char* const slotCaptions[5] = {u"名前１", u"名前２", u"名前３", u"名前４", u"名前５"};
+  for (std::size_t k = 0; k < 5; ++k) {
+    TMenuItem& slot = *NameSlots()[k];
+    slot.Caption = slotCaptions[k];
+    slot.OnClick = [this](TMenuItem& sender) { pop_name1Click(sender); };
+    popCheckName.Add(slot);
+  }
+  popCheckTime.Caption = u"CHECK時間（分）";
+  popCheckTime.SetHint(u"CHECKする時間（分）");
+  popCheckTime.OnClick = [this](TMenuItem&) { popCheckTimeClick(); };
+  popCheckSound.Caption = u"音";
+  popCheckSound.OnClick = [this](TMenuItem&) { popCheckSoundClick(); };
+  popSoundTest.Caption = u"音Test";
+  popSoundTest.OnClick = [this](TMenuItem&) { popSoundTestClick(); };
+  N1.Add(popCheckName);
+  N1.Add(popCheckTime);
+  N1.Add(popCheckSound);
+  N1.Add(popSoundTest);
+  PopupMenuMain.Add(N1);
+
+  TimerMain.SetInterval(300000);
+  TimerMain.OnTimer = [this] { TimerMainTimer(); };
+
+  TrayIcon1.SetHint(kAppTitle);
+  TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
+  TrayIcon1.OnDblClick = [this] { TrayIcon1DblClick(); };
+
+  FSoundFile = kDefaultSoundFile;
+  SetClientSize(880, 465);
+  RealignTree();
+}
+
+void TFormMain::FormCreate() {
+  try {
+    FPrevCount = 0;
+    FSoundFile = kDefaultSoundFile;
+    LoadSettings();
+  } catch (const std::exception& e) {
+    FPlatform.ShowMessage(MessageOf(e), Application.Title);
+  }
+}
+
+void TFormMain::FormDestroy() {
+  try {
+    SaveSettings();
+  } catch (const std::exception& e) {
+    FPlatform.ShowMessage(MessageOf(e), Application.Title);
+  }
+}
+
+void TFormMain::Edit1KeyPress(Char& key) {
+  if (key == 13) key = 0;  // the edit box never receives the Enter character
+}
+
+void TFormMain::Edit1KeyUp(std::uint16_t& key) {
+  if (key != 13) return;
+  CheckDat();  // a check started by hand never plays the sound
+  TimerMain.SetEnabled(false);
+  TimerMain.SetEnabled(true);
+}
+
+void TFormMain::TrayIcon1Click() {
+  Application.Restore();
+  Show();
+  BringToFront();
+}
+
+void TFormMain::TrayIcon1DblClick() { Application.Restore(); }
+
+void TFormMain::AppEventsMinimize() { Hide(); }
+
+String TFormMain::ListBoxDatItemsData(int index) const { return DatItemRowText(FItems, index); }
+
+void TFormMain::ListBoxDatItemsDrawItem(int index, bool selected, const TRect& rect, TCanvas& canvas) const {
+  if (index < 0 || index >= FItems.Count()) return;
+  const TIRDatItem& r = FItems.Items(index);
+  const TColor back = canvas.SysColor(selected ? TSysColor::Highlight : TSysColor::Window);
+  const TColor text = canvas.SysColor(selected ? TSysColor::HighlightText : TSysColor::WindowText);
+  const TColor line = canvas.SysColor(TSysColor::BtnHighlight);
+  canvas.FillRect(rect, back);
+  const String cells[5] = {IntToStr(std::int64_t{index} + 1) + u" ", u" " + r.Name, u" " + r.Mail, u" " + r.Date,
+                           u" " + r.ID};
+  for (int i = 0; i < 5; ++i) {
+    const TRect cell{HeaderControl1.SectionLeft(i), rect.Top, HeaderControl1.SectionRight(i), rect.Bottom};
+    canvas.TextOut(cell, cells[i], i == 0 ? TTextAlign::Right : TTextAlign::Left, text);
+    if (i < 4) canvas.Line(cell.Right - 2, cell.Top, cell.Right - 2, cell.Bottom, line);
+    else canvas.Line(rect.Left, cell.Bottom - 1, cell.Right, cell.Bottom - 1, line);
+  }
+}
+
+void TFormMain::HeaderControl1SectionResize() { ListBoxDatItems.Invalidate(); }
+
+void TFormMain::Splitter1Moved() { ListBoxDatItems.Invalidate(); }
+
+void TFormMain::pop_name1Click(TMenuItem& sender) {
+  String text = sender.Hint();
+  if (FPlatform.InputQuery(u"名前検索", u"検索文字列入力", text)) sender.SetHint(text);
+}
+
+void TFormMain::popCheckTimeClick() {
+  String text = IntToStr(TimerMain.Interval() / 60000);
+  if (!FPlatform.InputQuery(u"更新間隔（分）", u"更新間隔（分）入力　[1..999]", text)) return;
+  const std::int32_t minutes = ParseIniInteger(text).value_or(0);
+  if (minutes < 1 || minutes >= 1000) return;
+  TimerMain.SetInterval(static_cast<std::uint32_t>(minutes) * 60000u);
+  AddLog(u"ChangeTimer: " + text);
+}
+
+void TFormMain::popCheckSoundClick() {
+  String fileName;
+  if (FPlatform.FileExists(FSoundFile)) fileName = FSoundFile;
+  if (FPlatform.OpenFileDialog(u"wav|*.wav", fileName)) FSoundFile = fileName;
+}
+
+void TFormMain::popSoundTestClick() { PlayWave(FSoundFile); }
+
+void TFormMain::TimerMainTimer() {
+  if (!CheckDat()) return;
+  PlayWave(FSoundFile);
+  Application.Restore();
+}
+
+void TFormMain::PlayWave(const String& path) { FPlatform.PlaySound(path, kPlayWaveFlags); }
+
+void TFormMain::ShowHint(const String& hint) { StatusBar1.SetPanelText(0, GetLongHint(hint)); }
 
 void TFormMain::AddLog(const String& text) { MemoResponse.Add(text); }
 

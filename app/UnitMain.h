@@ -30,10 +30,21 @@ String DropTrailingSlash(const String& s);
 // LF each end a line, and a NUL ends the text.
 String NormaliseLineEnds(std::u16string_view text);
 
-class TFormMain : public TControl {
+// Sound flags of PlayWave: SND_FILENAME | SND_ASYNC.
+constexpr std::uint32_t kPlayWaveFlags = 0x00020001;
+
+// Text of a list row, as the list reports it.
+String DatItemRowText(const TIRDatItems& items, int index);
+
+class TFormMain : public TForm {
 public:
   explicit TFormMain(TPlatform& platform);
   virtual ~TFormMain() = default;
+
+  // Window life: FormCreate when the window exists, FormDestroy as it goes.
+  // Errors are shown in a message box and end the handler.
+  void FormCreate();
+  void FormDestroy();
 
   // One check of the watched thread; true when a search string was hit among
   // the new responses.
@@ -47,17 +58,49 @@ public:
   void SaveSettings();
   String SettingsPath() const;
 
+  // Handlers.
+  void Edit1KeyPress(Char& key);
+  void Edit1KeyUp(std::uint16_t& key);
+  void TrayIcon1Click();
+  void TrayIcon1DblClick();
+  void AppEventsMinimize();
+  String ListBoxDatItemsData(int index) const;
+  void ListBoxDatItemsDrawItem(int index, bool selected, const TRect& rect, TCanvas& canvas) const;
+  void HeaderControl1SectionResize();
+  void Splitter1Moved();
   // Shows the selected response in the detail pane.
   virtual void ListBoxDatItemsClick() {}
+  void pop_name1Click(TMenuItem& sender);
+  void popCheckTimeClick();
+  void popCheckSoundClick();
+  void popSoundTestClick();
+  void TimerMainTimer();
+  void PlayWave(const String& path);
+  // Shows a hint (of the highlighted menu item) in the status bar.
+  void ShowHint(const String& hint);
 
-  // Controls the cycle and the settings work on.
+  TApplication Application;
+
+  // Controls, in the order they are placed.
   TEdit Edit1{u"Edit1"};
+  TStatusBar StatusBar1{u"StatusBar1"};
+  TPanel PanelList{u"PanelList"};
+  TSplitter Splitter1{u"Splitter1"};
+  TPanel PanelResu{u"PanelResu"};
+  THeaderControl HeaderControl1{u"HeaderControl1"};
   TMemo MemoResponse{u"MemoResponse"};
+  TSplitter Splitter2{u"Splitter2"};
   TListBox ListBoxDatItems{u"ListBoxDatItems"};
-  TControl PanelResu{u"PanelResu"};
-  TTimer TimerMain{u"TimerMain"};
+  TLabel LabelHeader{u"LabelHeader"};
+
+  TPopupMenu PopupMenuMain{u"PopupMenuMain"};
+  TMenuItem N1{u"N1"}, popCheckName{u"popCheckName"};
   TMenuItem pop_name1{u"pop_name1"}, pop_name2{u"pop_name2"}, pop_name3{u"pop_name3"},
       pop_name4{u"pop_name4"}, pop_name5{u"pop_name5"};
+  TMenuItem popCheckTime{u"popCheckTime"}, popCheckSound{u"popCheckSound"}, popSoundTest{u"popSoundTest"};
+  TTimer TimerMain{u"TimerMain"};
+  TTrayIcon TrayIcon1{u"TrayIcon1"};
+
   // The five search slots in order: the hint is the search string, the tag
   // the latest hit count.
   std::array<TMenuItem*, 5> NameSlots() { return {&pop_name1, &pop_name2, &pop_name3, &pop_name4, &pop_name5}; }

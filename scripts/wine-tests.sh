@@ -38,11 +38,17 @@ cleanup() {
   if declare -F wine_env_cleanup >/dev/null; then
     wine_env_cleanup
   fi
+  if declare -F xvfb_env_cleanup >/dev/null; then
+    xvfb_env_cleanup
+  fi
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# The window tests need a display; Wine must start with it.
+# shellcheck source=scripts/xvfb-env.sh
+. "$here/xvfb-env.sh" || exit 2
 # shellcheck source=scripts/wine-env.sh
 . "$here/wine-env.sh" || exit 2
 

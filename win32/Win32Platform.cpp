@@ -1,7 +1,12 @@
 #include "Win32Platform.h"
 
+#include <commdlg.h>
+#include <mmsystem.h>
 #include <wininet.h>
+// mmsystem.h maps PlaySound to PlaySoundW, which would rename the method.
+#undef PlaySound
 
+#include <algorithm>
 #include <cwchar>
 
 namespace oriskel {
@@ -131,6 +136,52 @@ String TWin32Platform::ExeFolder() const {
 void TWin32Platform::ShowMessage(const String& text, const String& caption) {
   const std::wstring t = ToWide(text), c = ToWide(caption);
   MessageBoxW(FOwner, t.c_str(), c.c_str(), MB_OK | MB_ICONINFORMATION);
+}
+
+// ---------------------------------------------------------------------------
+// Dialogs, sound and files
+
+bool TWin32Platform::InputQuery(const String& caption, const String& prompt, String& value) {
+  return ShowInputBox(FOwner, caption, prompt, value);
+}
+
+std::wstring ToDialogFilter(const String& filter) {
+  std::wstring out;
+  for (Char c : filter) out += c == u'|' ? L'\0' : static_cast<wchar_t>(c);
+  out += L'\0';
+  // A name without its pattern would leave the list one part short.
+  if (std::count(out.begin(), out.end(), L'\0') % 2 != 0) out += L'\0';
+  out += L'\0';
+  return out;
+}
+
+bool TWin32Platform::OpenFileDialog(const String& filter, String& fileName) {
+  const std::wstring filterText = ToDialogFilter(filter);
+  // Room for long paths; the dialog writes the chosen path here.
+  std::wstring buffer(32768, L'\0');
+  const std::wstring preset = ToWide(fileName);
+  std::copy_n(preset.begin(), std::min(preset.size(), buffer.size() - 1), buffer.begin());
+  OPENFILENAMEW ofn{};
+  ofn.lStructSize = sizeof(ofn);
+  ofn.hwndOwner = FOwner;
+  ofn.lpstrFilter = filterText.c_str();
+  ofn.nFilterIndex = 1;
+  ofn.lpstrFile = &buffer[0];
+  ofn.nMaxFile = static_cast<DWORD>(buffer.size());
+  ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_EXPLORER;
+  if (!GetOpenFileNameW(&ofn)) return false;
+  fileName = FromWide(buffer.c_str(), std::wcslen(buffer.c_str()));
+  return true;
+}
+
+void TWin32Platform::PlaySound(const String& path, std::uint32_t flags) {
+  const std::wstring p = ToWide(path);
+  ::PlaySoundW(p.c_str(), nullptr, flags);
+}
+
+bool TWin32Platform::FileExists(const String& path) {
+  const DWORD attributes = GetFileAttributesW(ToWide(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 }  // namespace oriskel

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -87,6 +88,16 @@ public:
   String FormatLongTime(int hour, int minute, int second) const override;
 };
 
+// A filter such as "wav|*.wav" (display name and pattern pairs, separated by
+// "|") in the form the file dialogs take: each part ends with a NUL and the
+// whole with a second one.
+std::wstring ToDialogFilter(const String& filter);
+
+// The modal input box (InputBox.cpp): `caption`, a `prompt` line, an edit
+// preset with `value`, OK and Cancel. True and the edited text on OK. It runs
+// its own message loop, so timers and other windows go on behind it.
+bool ShowInputBox(HWND owner, const String& caption, const String& prompt, String& value);
+
 class TWin32Platform : public TPlatform {
 public:
   explicit TWin32Platform(unsigned httpTimeoutSeconds = TWinInetClient::kDefaultTimeoutSeconds);
@@ -98,8 +109,12 @@ public:
   TFileStore& Files() override { return FFiles; }
   String ExeFolder() const override;
   void ShowMessage(const String& text, const String& caption) override;
+  bool InputQuery(const String& caption, const String& prompt, String& value) override;
+  bool OpenFileDialog(const String& filter, String& fileName) override;
+  void PlaySound(const String& path, std::uint32_t flags) override;
+  bool FileExists(const String& path) override;
 
-  // The window that owns message boxes; nullptr for none.
+  // The window that owns message boxes and dialogs; nullptr for none.
   void SetOwnerWindow(HWND owner) { FOwner = owner; }
   HWND OwnerWindow() const { return FOwner; }
 

@@ -51,7 +51,7 @@ TEST_F(SettingsTest, LoadAppliesEveryKey) {
   EXPECT_EQ(form.Top(), 32);
   EXPECT_EQ(form.Width(), 1000);
   EXPECT_EQ(form.Height(), 600);
-  EXPECT_EQ(form.PanelResu.Width(), 400);
+  EXPECT_EQ(form.PanelResu.Width(), 376);  // the pane fills what the list leaves: the layout replaces the width
   EXPECT_EQ(form.MemoResponse.Height(), 100);
   EXPECT_EQ(form.Edit1.Text(), u"http://h/test/read.cgi/b/1/");
   EXPECT_EQ(form.TimerMain.Interval(), 120000u);
@@ -121,6 +121,23 @@ TEST_F(SettingsTest, FailedSaveReportsAndLeavesTheFile) {
     EXPECT_NE(e.Message().find(u"setting.ini"), String::npos);
   }
   EXPECT_EQ(File(), "[dat]\r\nurl=old\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SettingsLayoutTest, LoadedSizesMoveTheNeighbours) {
+  fakes::TFakePlatform platform;
+  platform.MemoryFiles.Files[u"C:\\Oriskel\\setting.ini"] = "[window]\r\npanelL=100\r\nlog_height=300\r\n";
+  TFormMain form(platform);
+  form.LoadSettings();
+  // The log grows upwards and the list gives way; the right-hand pane keeps
+  // filling what the list pane leaves.
+  EXPECT_EQ(form.MemoResponse.BoundsRect(), (TRect{0, 116, 497, 416}));
+  EXPECT_EQ(form.Splitter2.BoundsRect(), (TRect{0, 111, 497, 116}));
+  EXPECT_EQ(form.ListBoxDatItems.BoundsRect(), (TRect{0, 17, 497, 111}));
+  EXPECT_EQ(form.PanelResu.BoundsRect(), (TRect{504, 27, 880, 443}));
 }
 
 }  // namespace

@@ -39,6 +39,28 @@ private:
   TDateTime FLastModified = 0;
 };
 
+bool TFakePlatform::InputQuery(const String& caption, const String& prompt, String& value) {
+  InputsAsked.push_back(TInputAsked{caption, prompt, value});
+  if (InputAnswers.empty()) return false;
+  const TInputAnswer answer = InputAnswers.front();
+  InputAnswers.pop_front();
+  if (answer.Ok) value = answer.Text;
+  return answer.Ok;
+}
+
+bool TFakePlatform::OpenFileDialog(const String& filter, String& fileName) {
+  OpenFileAsked.emplace_back(filter, fileName);
+  if (!OpenFileAnswer) return false;
+  fileName = *OpenFileAnswer;
+  return true;
+}
+
+bool TFakePlatform::FileExists(const String& path) {
+  for (const auto& f : ExistingFiles)
+    if (f == path) return true;
+  return false;
+}
+
 std::unique_ptr<THttpClient> TFakePlatform::NewHttpClient() { return std::make_unique<TFakeHttpClient>(*this); }
 
 String TFakeClock::FormatShortDate(int year, int month, int day) const {

@@ -70,6 +70,28 @@ public:
   TFileStore& Files() override { return MemoryFiles; }
   String ExeFolder() const override { return Folder; }
   void ShowMessage(const String& text, const String& caption) override { Messages.emplace_back(text, caption); }
+
+  // Input boxes: each answer is taken in turn; none left means Cancel.
+  struct TInputAnswer {
+    bool Ok = true;
+    String Text;
+  };
+  std::deque<TInputAnswer> InputAnswers;
+  struct TInputAsked {
+    String Caption, Prompt, Initial;
+  };
+  std::vector<TInputAsked> InputsAsked;
+  bool InputQuery(const String& caption, const String& prompt, String& value) override;
+
+  std::optional<String> OpenFileAnswer;  // none: Cancel
+  std::vector<std::pair<String, String>> OpenFileAsked;  // filter, preset name
+  bool OpenFileDialog(const String& filter, String& fileName) override;
+
+  std::vector<std::pair<String, std::uint32_t>> Sounds;  // played: path, flags
+  void PlaySound(const String& path, std::uint32_t flags) override { Sounds.emplace_back(path, flags); }
+
+  std::vector<String> ExistingFiles;
+  bool FileExists(const String& path) override;
 };
 
 // Encodes UTF-8 test text to CP932 bytes (throws when a character has no
