@@ -1,9 +1,16 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds the Windows program and runs the thread monitor
-# under Wine against the local board server in demo mode: a thread that grows
-# by a response every few seconds, some of them under watched names.
-#   scripts/run.sh [ADDRESS]        watch ADDRESS instead of the demo thread
-#   ORISKEL_CHECKS   number of checks (default 4), ORISKEL_EVERY seconds apart (default 6)
+# Sets up the machine, builds Oriskel and runs it under Wine.
+#
+#   scripts/run.sh            demo: watches a thread of the local board server
+#                             that grows by a response every few seconds
+#   scripts/run.sh ADDRESS    watches the thread page at ADDRESS
+#
+# The program lives in the notification area: it starts hidden with only its
+# tray icon. With a display (DISPLAY set) it runs until you close its window;
+# click the tray icon to open it. Without a display it runs on a private X
+# server: the script opens the window, lets a few checks run, saves a
+# screenshot and closes the program again.
+#   ORISKEL_DEMO_SECONDS   how long the run without a display lasts (default 20)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -11,34 +18,83 @@ cd "$root"
 bash scripts/setup.sh || exit 1
 bash scripts/build.sh x86_64 || exit 1
 
+# The program keeps setting.ini beside itself: it runs from build/run.
+run_dir=$root/build/run
+mkdir -p "$run_dir/wave"
+cp build/x86_64/win32/oriskel.exe "$run_dir/"
+cp build/x86_64/win32/wave/se_c05.wav "$run_dir/wave/"
+
 work=$(mktemp -d "${TMPDIR:-/tmp}/oriskel-run.XXXXXX")
 server_pid=
+app_pid=
 cleanup() {
+  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
   [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
   declare -F wine_env_cleanup >/dev/null && wine_env_cleanup
+  declare -F xvfb_env_cleanup >/dev/null && xvfb_env_cleanup
   rm -rf "$work"
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+headless=
+if [ -z "${DISPLAY:-}" ]; then
+  headless=1
+  # shellcheck source=xvfb-env.sh
+  . scripts/xvfb-env.sh || exit 1
+fi
 # shellcheck source=wine-env.sh
 . scripts/wine-env.sh || exit 1
 
 address=${1:-}
 if [ -z "$address" ]; then
-  python3 -u tools/board_server.py --port 0 --demo --demo-interval 3 >"$work/server.out" 2>"$work/server.log" &
+  python3 -u tools/board_server.py --port 0 --demo --demo-interval 4 >"$work/server.out" 2>"$work/server.log" &
   server_pid=$!
+  port=
   for _ in $(seq 1 100); do
     port=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$work/server.out")
     [ -n "$port" ] && break
     sleep 0.1
   done
-  [ -n "${port:-}" ] || { echo "run: the demo board server did not start"; cat "$work/server.log"; exit 1; }
+  [ -n "$port" ] || { echo "run: the demo board server did not start"; cat "$work/server.log"; exit 1; }
   address="http://127.0.0.1:$port/test/read.cgi/test/1000000001/"
   echo "run: demo board server on 127.0.0.1:$port"
+  # The demo's settings: this thread, a check every 5 seconds, two watched names.
+  printf '[dat]\r\nurl=%s\r\n\r\n[timer]\r\ninterval=5000\r\n\r\n[find]\r\nname1=%s\r\nname2=%s\r\n\r\n' \
+    "$address" "$(printf '観測者' | iconv -f UTF-8 -t CP932)" "$(printf '◆Oriskel' | iconv -f UTF-8 -t CP932)" \
+    >"$run_dir/setting.ini"
+fi
+echo "run: Oriskel watches $address"
+
+if [ -z "$headless" ]; then
+  if [ -n "${1:-}" ]; then
+    echo "run: paste the address into the window's address box and press Enter"
+  fi
+  echo "run: Oriskel starts in the notification area: click its tray icon to open the window"
+  "$WINE64" "$run_dir/oriskel.exe"
+  exit $?
 fi
 
-echo "run: watching $address (names: 観測者, ◆Oriskel)"
+# No display of our own: open the window, let it check, take a picture.
+x86_64-w64-mingw32-g++-posix -municode -static -O2 tests/e2e/probe.cpp -o "$work/probe.exe" -luser32 -lpsapi || exit 1
+probe() { timeout 60 "$WINE64" "$work/probe.exe" "$@" | tr -d '\r'; }
+"$WINE64" "$run_dir/oriskel.exe" &
+app_pid=$!
+probe wait-window 30 >/dev/null || { echo "run: the window did not appear"; exit 1; }
+probe tray-click >/dev/null
+if [ -n "${1:-}" ]; then
+  echo "run: (type the address into the window to check it)"
+fi
+seconds=${ORISKEL_DEMO_SECONDS:-20}
+echo "run: the window is open on the private display $DISPLAY; checking for ${seconds} s"
+sleep "$seconds"
 echo
-"$WINE64" build/x86_64/tools/oriskel-monitor.exe "$address" \
-  --every "${ORISKEL_EVERY:-6}" --checks "${ORISKEL_CHECKS:-4}" --name "観測者" --name "◆Oriskel"
+echo "---- the log ----"
+probe get-text 102
+echo "-----------------"
+shot=$run_dir/screenshot.png
+import -window root "$shot" 2>/dev/null && echo "run: screenshot of the window: $shot"
+probe close 30 >/dev/null
+wait "$app_pid" 2>/dev/null
+app_pid=
+echo "run: closed; settings are in $run_dir/setting.ini"

@@ -79,6 +79,10 @@ export TZ=Asia/Tokyo
 
 "$WINE64" "$exe" "$@"
 status=$?
+# Figures only (ORISKEL_WINE_BENCH=1): what appending to the log costs as it grows.
+if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_log_bench.exe" ]; then
+  "$WINE64" "$(dirname "$exe")/oriskel_log_bench.exe"
+fi
 if [ "$status" -ne 0 ]; then
   echo "wine-tests.sh: the tests failed (status $status); last lines of the board server's log:" >&2
   tail -n 40 "$work/server.log" >&2
