@@ -102,6 +102,21 @@ else
   fail 1 "Wine tests (not built)"
 fi
 
+step "end-to-end under Wine and Xvfb"
+if [ -f build/x86_64/win32/oriskel.exe ]; then
+  bash scripts/e2e-tests.sh build/x86_64 >"$logs/e2e.log" 2>&1
+  status=$?
+  grep -E '^(FAIL|MEASURE)' "$logs/e2e.log" | head -n 40
+  e2e_pass=$(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1/p' "$logs/e2e.log" | tail -n 1)
+  e2e_fail=$(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\2/p' "$logs/e2e.log" | tail -n 1)
+  tail -n 1 "$logs/e2e.log"
+  pass "${e2e_pass:-0}"
+  if [ -n "$e2e_fail" ] && [ "$e2e_fail" -gt 0 ]; then fail "$e2e_fail" "end-to-end"
+  elif [ "$status" -ne 0 ] || [ -z "$e2e_pass" ]; then tail -n 30 "$logs/e2e.log"; fail 1 "end-to-end (exit status $status)"; fi
+else
+  fail 1 "end-to-end (oriskel.exe not built)"
+fi
+
 echo
 if [ ${#failures[@]} -gt 0 ]; then
   echo "failed: ${failures[*]}"

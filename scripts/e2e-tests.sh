@@ -1,0 +1,587 @@
+#!/usr/bin/env bash
+# End-to-end tests of oriskel.exe: the real program under Wine on a private
+# Xvfb display, against the local board server, driven as a user would
+# (tray icon, typing the address with xdotool, minimising, closing) and
+# observed from outside with tests/e2e/probe.exe (window messages) and
+# setting.ini on disk.
+#
+#     scripts/e2e-tests.sh [BUILD_DIR]        (default build/x86_64)
+#
+# BUILD_DIR/win32/oriskel.exe and BUILD_DIR/win32/wave/ must exist
+# (scripts/build.sh x86_64). Each check prints "PASS name" or
+# "FAIL name: reason"; the last line is "N passed, N failed" and the exit
+# status is 0 only when every check passed (2: could not run at all).
+# Measurements (start-up time, working set) are printed as "MEASURE ...".
+#
+# A screenshot of the shown window goes to build/e2e/main-window.png, or to the
+# file named by E2E_SCREENSHOT. E2E_KEEP=1 keeps the scratch folder.
+set -u
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(dirname "$here")
+
+build=${1:-build/x86_64}
+if [ ! -d "$build" ] && [ -d "$root/$build" ]; then
+  build="$root/$build"
+fi
+exe="$build/win32/oriskel.exe"
+wave_dir="$build/win32/wave"
+if [ ! -f "$exe" ]; then
+  echo "e2e-tests.sh: $exe not found; build it first (scripts/build.sh x86_64)" >&2
+  exit 2
+fi
+build=$(cd "$build" && pwd)
+exe="$build/win32/oriskel.exe"
+wave_dir="$build/win32/wave"
+screenshot=${E2E_SCREENSHOT:-$root/build/e2e/main-window.png}
+
+for tool in xdotool import xwininfo python3 timeout x86_64-w64-mingw32-g++-posix; do
+  if ! command -v "$tool" >/dev/null 2>&1; then
+    echo "e2e-tests.sh: '$tool' is missing (run scripts/setup.sh)" >&2
+    exit 2
+  fi
+done
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/oriskel-e2e.XXXXXX") || exit 2
+server_pid=
+app_pid=
+hold_pid=
+
+# True while the process runs (a zombie that awaits its reaping does not count).
+pid_running() {
+  local state
+  state=$(sed 's/^.*) //' "/proc/$1/stat" 2>/dev/null | cut -d' ' -f1) || return 1
+  [ -n "$state" ] && [ "$state" != Z ]
+}
+
+# Stops a process of ours by its ID: TERM, up to 5 s, then KILL; reaps it.
+stop_pid() {
+  local pid=$1 i
+  [ -n "$pid" ] || return 0
+  if pid_running "$pid"; then
+    kill "$pid" 2>/dev/null
+    for i in $(seq 1 50); do
+      pid_running "$pid" || break
+      sleep 0.1
+    done
+    pid_running "$pid" && kill -KILL "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null
+  return 0
+}
+
+# shellcheck disable=SC2317  # called through the trap
+cleanup() {
+  stop_pid "$app_pid"
+  stop_pid "$hold_pid"
+  if declare -F wine_env_cleanup >/dev/null; then
+    wine_env_cleanup
+  fi
+  stop_pid "$server_pid"
+  if declare -F xvfb_env_cleanup >/dev/null; then
+    xvfb_env_cleanup
+  fi
+  if [ -n "${E2E_KEEP:-}" ]; then
+    echo "e2e-tests.sh: scratch folder kept: $work" >&2
+  else
+    rm -rf "$work"
+  fi
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+trap 'exit 141' PIPE
+
+# The display comes first: Wine's desktop process (which also holds the tray)
+# starts with the prefix and must find the display already there.
+# shellcheck source=scripts/xvfb-env.sh
+. "$here/xvfb-env.sh" || exit 2
+# shellcheck source=scripts/wine-env.sh
+. "$here/wine-env.sh" || exit 2
+
+if ! x86_64-w64-mingw32-g++-posix -municode -static -O2 "$root/tests/e2e/probe.cpp" \
+    -o "$work/probe.exe" -luser32 -lpsapi 2>"$work/probe-build.log"; then
+  echo "e2e-tests.sh: building the probe failed:" >&2
+  cat "$work/probe-build.log" >&2
+  exit 2
+fi
+
+# Wine's desktop process (explorer.exe, which also owns the tray) starts with
+# the first window and ends a while after the last program; its cold start
+# waits about 10 s for a service here. A user's desktop is always running, so
+# a hidden window holds it for the whole run and start-up times are the
+# program's own.
+"$WINE64" "$work/probe.exe" hold 1800 >"$work/hold.out" 2>&1 &
+hold_pid=$!
+hold_start=$(date +%s%N)
+for _ in $(seq 1 600); do
+  grep -q ready "$work/hold.out" 2>/dev/null && break
+  pid_running "$hold_pid" || break
+  sleep 0.1
+done
+if ! grep -q ready "$work/hold.out" 2>/dev/null; then
+  echo "e2e-tests.sh: Wine's desktop did not start:" >&2
+  cat "$work/hold.out" >&2
+  exit 2
+fi
+echo "MEASURE wine-desktop-start: $((($(date +%s%N) - hold_start) / 1000000)) ms"
+
+# The board server prints "PORT <n>" once it listens.
+python3 -u "$root/tools/board_server.py" --port 0 >"$work/server.out" 2>"$work/server.log" &
+server_pid=$!
+port=
+for _ in $(seq 1 100); do
+  port=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$work/server.out" 2>/dev/null)
+  [ -n "$port" ] && break
+  pid_running "$server_pid" || break
+  sleep 0.1
+done
+if [ -z "$port" ]; then
+  echo "e2e-tests.sh: the board server did not start:" >&2
+  cat "$work/server.log" >&2
+  exit 2
+fi
+base="http://127.0.0.1:$port"
+
+util() { python3 "$root/tests/e2e/e2e_util.py" "$@"; }
+
+passed=0
+failed=0
+pass() {
+  echo "PASS $1"
+  passed=$((passed + 1))
+}
+fail() {
+  echo "FAIL $1: $2"
+  failed=$((failed + 1))
+}
+# check NAME REASON COMMAND...: PASS when the command succeeds.
+check() {
+  local name=$1 reason=$2
+  shift 2
+  if "$@" >/dev/null; then pass "$name"; else fail "$name" "$reason"; fi
+}
+
+# probe ARGS...: runs the probe (bounded); prints its output without CRs.
+probe() {
+  local out rc
+  out=$(timeout 90 "$WINE64" "$work/probe.exe" "$@" 2>>"$work/probe.err")
+  rc=$?
+  out=${out//$'\r'/}
+  [ -n "$out" ] && printf '%s\n' "$out"
+  return $rc
+}
+
+# probe_is VALUE ARGS...: the probe's output equals VALUE.
+probe_is() {
+  local want=$1 got
+  shift
+  got=$(probe "$@") || return 1
+  [ "$got" = "$want" ]
+}
+
+# wait_until SECONDS COMMAND...: polls the command until it succeeds.
+wait_until() {
+  local seconds=$1 end
+  shift
+  end=$(($(date +%s) + seconds))
+  while :; do
+    "$@" && return 0
+    [ "$(date +%s)" -ge "$end" ] && return 1
+    sleep 0.2
+  done
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# The log (MemoResponse, ID 102) into a file.
+save_log() { probe get-text 102 >"$1"; }
+log_has_count() { # FILE-PREFIX REGEX N: the log has at least N lines matching
+  local f="$work/log-poll.txt" n
+  save_log "$f" || return 1
+  n=$(util count "$f" "$1") || return 1
+  [ "$n" -ge "$2" ]
+}
+
+# A scratch folder with the program and its sound, as a user unpacks it.
+make_app_dir() {
+  local dir="$work/$1"
+  mkdir -p "$dir"
+  cp "$exe" "$dir/oriskel.exe"
+  if [ -d "$wave_dir" ]; then
+    cp -r "$wave_dir" "$dir/wave"
+  fi
+  printf '%s\n' "$dir"
+}
+
+# start_app DIR CWD: runs DIR/oriskel.exe in the background, current folder CWD.
+start_app() {
+  local dir=$1 cwd=$2
+  (cd "$cwd" && exec "$WINE64" "$dir/oriskel.exe" >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
+  app_pid=$!
+}
+
+not_running() { ! pid_running "$1"; }
+
+# stop_app: WM_CLOSE through the probe, then make sure the process is gone.
+# Leaves the probe's answer in $stop_out; fails when the program did not end
+# by itself (it is then killed).
+stop_out=
+stop_app() {
+  local rc=0
+  stop_out=
+  if [ -z "$app_pid" ]; then return 0; fi
+  stop_out=$(probe close 30) || rc=1
+  wait_until 20 not_running "$app_pid" || rc=1
+  stop_pid "$app_pid"
+  app_pid=
+  return $rc
+}
+
+# Clicks the first icon of Wine's tray window (X window "Wine System Tray").
+click_tray_icon() {
+  local x geom ax ay h
+  x=$(timeout 10 xdotool search --onlyvisible --name '^Wine System Tray$' | head -n 1)
+  [ -n "$x" ] || return 1
+  geom=$(timeout 10 xwininfo -id "$x") || return 1
+  ax=$(sed -n 's/^ *Absolute upper-left X: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$geom")
+  ay=$(sed -n 's/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$geom")
+  h=$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$geom")
+  [ -n "$ax" ] && [ -n "$ay" ] && [ -n "$h" ] || return 1
+  timeout 10 xdotool mousemove --sync $((ax + h / 2)) $((ay + h / 2)) click 1 >/dev/null 2>&1
+}
+
+tray_shown() { probe find-class "$tray_class" 2>/dev/null | grep -q ' 1$'; }
+tray_hidden() { ! tray_shown; }
+
+# Brings the window to the front and gives the address box the keyboard focus.
+focus_address_box() {
+  local xid rect l t r b
+  xid=$(probe xid) || return 1
+  timeout 10 xdotool windowactivate --sync "$xid" >/dev/null 2>&1 ||
+    timeout 10 xdotool windowfocus --sync "$xid" >/dev/null 2>&1
+  rect=$(probe ctrl-rect 101) || return 1
+  read -r l t r b <<<"$rect"
+  timeout 10 xdotool mousemove --sync $(((l + r) / 2)) $(((t + b) / 2)) click 1 >/dev/null 2>&1
+  sleep 0.3
+}
+
+# Types TEXT into the address box; retries when keystrokes were lost.
+type_address() {
+  local text=$1 try
+  for try in 1 2 3; do
+    focus_address_box || return 1
+    timeout 10 xdotool key --clearmodifiers End shift+Home Delete >/dev/null 2>&1
+    timeout 60 xdotool type --clearmodifiers --delay 40 "$text" >/dev/null 2>&1
+    sleep 0.3
+    if probe_is "$text" get-text 101; then return 0; fi
+    echo "note: typing attempt $try gave '$(probe get-text 101)'" >&2
+  done
+  return 1
+}
+
+tray_class=__winex11_standalone_tray
+rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$1/status" 2>/dev/null; }
+
+date_rx='[0-9]{4}/[0-9]{1,2}/[0-9]{1,2}( [0-9]{1,2}:[0-9]{2}:[0-9]{2})?'
+
+# --------------------------------------------------------------------------
+# a. Start: hidden, with a tray icon.
+# --------------------------------------------------------------------------
+url_b="$base/test/read.cgi/test/1000000001/"
+dat_b="$base/test/dat/1000000001.dat"
+n_b=$(util dat-count "$dat_b") || n_b=
+lm_b=$(util lastmod-local "$dat_b") || lm_b=
+dir_b=$(make_app_dir run-b)
+
+tray_before=0
+tray_shown && tray_before=1
+t0=$(now_ms)
+# Started from another folder: setting.ini must still land beside the exe.
+start_app "$dir_b" "$work"
+tray_ok=0
+if probe wait-class "$tray_class" 30 >/dev/null; then
+  tray_ok=1
+  t_tray=$(now_ms)
+  echo "MEASURE start-to-tray-icon: $((t_tray - t0)) ms"
+fi
+hwnd=$(probe wait-window 30)
+if [ -n "$hwnd" ]; then
+  t_win=$(now_ms)
+  echo "MEASURE start-to-window-found: $((t_win - t0)) ms (found after the tray wait)"
+  pass "a.window-exists"
+else
+  fail "a.window-exists" "no top-level window of class TFormMain within 30 s"
+fi
+check "a.starts-hidden" "the window is visible at start (IsWindowVisible != 0)" probe_is 0 visible
+check "a.title" "window title is '$(probe title)', expected 'Oriskel'" probe_is Oriskel title
+if [ "$tray_before" = 1 ]; then
+  fail "a.tray-window" "Wine's tray was already shown before the program started"
+elif [ "$tray_ok" = 1 ]; then
+  pass "a.tray-window"
+else
+  fail "a.tray-window" "no visible window of class $tray_class within 30 s"
+fi
+check "a.tray-x11-window" "no mapped X window named 'Wine System Tray'" \
+  bash -c "timeout 10 xdotool search --onlyvisible --name '^Wine System Tray\$' | grep -q ."
+for entry in 101:Edit1 102:MemoResponse 103:ListBoxDatItems 104:HeaderControl1 105:StatusBar1 106:LabelHeader; do
+  check "a.control-${entry%%:*}-${entry#*:}" "no descendant window with control ID ${entry%%:*}" \
+    probe class-of "${entry%%:*}"
+done
+
+# A double click alone (no single clicks) only restores, and a window hidden
+# since start was never minimised: it stays hidden.
+probe tray-dblclick >/dev/null
+sleep 1.5
+check "a.tray-dblclick-alone-keeps-hidden-since-start" "the window appeared on WM_LBUTTONDBLCLK alone" \
+  probe_is 0 visible
+
+# --------------------------------------------------------------------------
+# b. Tray click shows the window; the address typed with Enter runs a check.
+# --------------------------------------------------------------------------
+probe tray-click >/dev/null
+check "b.tray-click-shows" "the window did not become visible within 10 s" wait_until 10 probe_is 1 visible
+if type_address "$url_b"; then
+  pass "b.address-typed"
+else
+  fail "b.address-typed" "the address box holds '$(probe get-text 101)' after three attempts"
+fi
+timeout 10 xdotool key --clearmodifiers Return >/dev/null 2>&1
+if wait_until 30 log_has_count '  \.\.\.End' 1; then
+  pass "b.check-ran"
+else
+  fail "b.check-ran" "no '  ...End' in the log within 30 s"
+fi
+save_log "$work/log-b.txt"
+if [ -z "$n_b" ] || [ -z "$lm_b" ]; then
+  fail "b.log-lines" "could not read the thread's size or Last-Modified from the board server"
+elif out=$(util block "$work/log-b.txt" "$date_rx" '  Check Start\.\.\.' '  HTTP/1\.1 200 OK' \
+  "  LastModified: ${lm_b//\//\\/}" "  新着有! レス1 - $n_b" '  \.\.\.End' ''); then
+  pass "b.log-lines"
+else
+  fail "b.log-lines" "$out (log: $(tr '\r\n' '|' <"$work/log-b.txt" | cut -c1-400))"
+fi
+checks_b=$(util count "$work/log-b.txt" '  Check Start\.\.\.')
+check "b.one-check-per-enter" "the log shows $checks_b checks after one Return" test "$checks_b" = 1
+check "b.list-count" "list count $(probe list-count), expected $n_b" probe_is "$n_b" list-count
+check "b.last-row-selected" "selection $(probe list-sel), expected $((n_b - 1))" probe_is "$((n_b - 1))" list-sel
+
+# --------------------------------------------------------------------------
+# e. Screenshot of the shown window with the responses listed.
+# --------------------------------------------------------------------------
+sleep 1
+xid=$(probe xid)
+mkdir -p "$(dirname "$screenshot")"
+if [ -n "$xid" ] && timeout 30 import -window "$xid" -frame "$work/shot.png" 2>"$work/import.log"; then
+  info=$(util png-info "$work/shot.png")
+  read -r sw sh sc <<<"$info"
+  rect=$(probe rect)
+  read -r rl rt rr rb <<<"$rect"
+  ww=$((rr - rl))
+  wh=$((rb - rt))
+  # The frame adds a title bar and borders; the picture must hold the window
+  # and show more than a blank area.
+  if [ "$sw" -ge $((ww - 20)) ] && [ "$sw" -le $((ww + 60)) ] && [ "$sh" -ge $((wh - 20)) ] &&
+    [ "$sh" -le $((wh + 80)) ] && [ "$sc" -ge 20 ]; then
+    cp "$work/shot.png" "$screenshot"
+    pass "e.screenshot"
+    echo "  screenshot: $screenshot (${sw}x${sh}, $sc colours)" >&2
+  else
+    cp "$work/shot.png" "$screenshot"
+    fail "e.screenshot" "picture ${sw}x${sh} with $sc colours for a window of ${ww}x${wh}"
+  fi
+else
+  fail "e.screenshot" "import failed: $(cat "$work/import.log" 2>/dev/null)"
+fi
+
+# --------------------------------------------------------------------------
+# d. (first run) Closing writes setting.ini beside the exe.
+# --------------------------------------------------------------------------
+if stop_app; then
+  pass "d.close-ends-program"
+else
+  fail "d.close-ends-program" "WM_CLOSE did not end the program within 30 s ($stop_out)"
+fi
+ini_b="$dir_b/setting.ini"
+if [ -f "$ini_b" ]; then
+  pass "d.ini-written-beside-exe"
+  check "d.ini-not-in-current-folder" "a setting.ini appeared in the current folder" test ! -e "$work/setting.ini"
+  enc=$(util ini-encoding "$ini_b")
+  check "d.new-ini-ansi" "a new file is written as $enc, expected the ANSI code page" test "$enc" = cp932
+  got=$(util ini "$ini_b" dat url)
+  check "d.ini-url-typed" "[dat] url is '$got', expected '$url_b'" test "$got" = "$url_b"
+  got=$(util ini "$ini_b" timer interval)
+  check "d.ini-interval-default" "[timer] interval is '$got', expected 300000" test "$got" = 300000
+  got=$(util ini "$ini_b" sound name)
+  check "d.ini-sound-default" "[sound] name is '$got', expected 'wave\\se_c05.wav'" test "$got" = 'wave\se_c05.wav'
+  got=$(util ini-sections "$ini_b" | tr '\n' ' ')
+  check "d.ini-sections" "sections are '$got'" test "$got" = "window dat timer sound find "
+else
+  fail "d.ini-written-beside-exe" "no $ini_b after the program ended"
+fi
+check "d.tray-icon-removed" "Wine's tray still shows an icon 10 s after the program ended" \
+  wait_until 10 tray_hidden
+
+# --------------------------------------------------------------------------
+# c. Timed checks: a hit restores a window that was minimised to the tray.
+# --------------------------------------------------------------------------
+url_c="$base/test/read.cgi/test/1000000002/"
+{
+  printf '%s\n' '名無しさん<>sage<>2026/12/15(火) 12:00:00.00 ID:CcCcCc01<> 監視テスト <>観測スレ'
+  printf '%s\n' '観測者<>sage<>2026/12/15(火) 12:00:10.00 ID:CcCcCc02<> 最初から居ます <>'
+  printf '%s\n' '名無しさん<>sage<>2026/12/15(火) 12:00:20.00 ID:CcCcCc03<> 三番目 <>'
+} >"$work/thread-c.txt"
+util http PUT "$base/control/thread/test/1000000002" "$work/thread-c.txt" >/dev/null ||
+  fail "c.setup" "the board server refused the thread"
+dir_c=$(make_app_dir run-c)
+util write-ini "$dir_c/setting.ini" <<EOF
+[dat]
+url=$url_c
+[timer]
+interval=3000
+[find]
+name1=観測者
+EOF
+t0=$(now_ms)
+start_app "$dir_c" "$dir_c"
+if probe wait-window 30 >/dev/null; then
+  echo "MEASURE start-to-window-found (second start): $(($(now_ms) - t0)) ms"
+else
+  fail "c.window-exists" "no TFormMain window within 30 s"
+fi
+
+# The first timed check (3 s after start) already hits: hidden since start,
+# the window must stay hidden.
+if wait_until 30 log_has_count '  \.\.\.End' 1; then
+  save_log "$work/log-c1.txt"
+  if out=$(util block "$work/log-c1.txt" "$date_rx" '  Check Start\.\.\.' '  HTTP/1\.1 200 OK' \
+    "  LastModified: .*" '  新着有! レス1 - 3' '  検索: \[観測者\] 1件' '  \.\.\.End' ''); then
+    pass "c.first-timed-check"
+  else
+    fail "c.first-timed-check" "$out (log: $(tr '\r\n' '|' <"$work/log-c1.txt" | cut -c1-400))"
+  fi
+  sleep 1.5
+  check "c.hit-while-hidden-since-start-stays-hidden" "the window appeared after a hit while hidden since start" \
+    probe_is 0 visible
+else
+  fail "c.first-timed-check" "no timed check within 30 s with interval=3000"
+fi
+
+# This time a real mouse click on the icon in Wine's tray window (the first
+# icon sits at the tray's left edge; the program's window is hidden, so
+# nothing covers the tray).
+if click_tray_icon && wait_until 10 probe_is 1 visible; then
+  pass "c.tray-icon-mouse-click-shows"
+else
+  fail "c.tray-icon-mouse-click-shows" "a mouse click on the tray icon did not show the window within 10 s"
+  probe tray-click >/dev/null
+  wait_until 10 probe_is 1 visible
+fi
+rect_shown=$(probe rect)
+probe minimize >/dev/null
+check "c.minimize-to-tray" "the window is still visible 10 s after SC_MINIMIZE" wait_until 10 probe_is 0 visible
+
+# A timed check without changes leaves it in the tray.
+save_log "$work/log-c2.txt"
+k=$(util count "$work/log-c2.txt" '  \.\.\.End')
+unchanged=$(util count "$work/log-c2.txt" '  新着無')
+if wait_until 20 log_has_count '  \.\.\.End' $((k + 1)); then
+  save_log "$work/log-c3.txt"
+  if ! out=$(util block "$work/log-c3.txt" '  HTTP/1\.1 200 OK' '  新着無' '  \.\.\.End'); then
+    fail "c.no-change-check" "$out"
+  elif [ "$(util count "$work/log-c3.txt" '  新着無')" -le "$unchanged" ]; then
+    fail "c.no-change-check" "the check after minimising did not log '  新着無'"
+  else
+    pass "c.no-change-check"
+  fi
+  sleep 1
+  check "c.no-hit-stays-in-tray" "the window came back without a hit" probe_is 0 visible
+else
+  fail "c.no-change-check" "no further timed check within 20 s"
+fi
+
+# A new response by the watched name: the next timed check hits and restores.
+printf '%s\n' '観測者<>sage<>2026/12/15(火) 12:01:00.00 ID:CcCcCc04<> 帰ってきました <>' >"$work/append-c.txt"
+util http POST "$base/control/append/test/1000000002" "$work/append-c.txt" >/dev/null ||
+  fail "c.setup-append" "the board server refused the append"
+t_append=$(now_ms)
+restored=0
+if wait_until 20 probe_is 1 visible; then
+  restored=1
+  echo "MEASURE append-to-restore: $(($(now_ms) - t_append)) ms (interval 3000 ms)"
+  pass "c.hit-restores-from-tray"
+else
+  fail "c.hit-restores-from-tray" "the window stayed hidden for 20 s after the watched name posted"
+fi
+wait_until 10 log_has_count '  検索: \[観測者\] 1件' 2
+save_log "$work/log-c4.txt"
+if out=$(util block "$work/log-c4.txt" "  LastModified: .*" '  新着有! レス4 - 4' '  検索: \[観測者\] 1件' '  \.\.\.End'); then
+  pass "c.hit-logged"
+else
+  fail "c.hit-logged" "$out (log tail: $(tail -n 12 "$work/log-c4.txt" | tr '\r\n' '|'))"
+fi
+if [ "$restored" = 1 ]; then
+  check "c.restored-not-iconic" "the restored window is iconic" probe_is 0 iconic
+  check "c.restored-same-rect" "window rect '$(probe rect)' after restore, '$rect_shown' before" probe_is "$rect_shown" rect
+else
+  fail "c.restored-not-iconic" "not restored"
+  fail "c.restored-same-rect" "not restored"
+fi
+check "c.list-count" "list count $(probe list-count), expected 4" probe_is 4 list-count
+check "c.last-row-selected" "selection $(probe list-sel), expected 3" probe_is 3 list-sel
+
+# Back to the tray, then the icon's double click restores it.
+probe minimize >/dev/null
+if wait_until 10 probe_is 0 visible; then
+  probe tray-dblclick >/dev/null
+  check "c.tray-dblclick-restores" "the window stayed hidden 10 s after a double click on the icon" \
+    wait_until 10 probe_is 1 visible
+else
+  fail "c.tray-dblclick-restores" "the window did not go to the tray on the second SC_MINIMIZE"
+fi
+
+# --------------------------------------------------------------------------
+# d. (second run) Closing writes back the address and interval it used.
+# --------------------------------------------------------------------------
+if stop_app; then
+  pass "d.close-ends-program-2"
+else
+  fail "d.close-ends-program-2" "WM_CLOSE did not end the program within 30 s ($stop_out)"
+fi
+ini_c="$dir_c/setting.ini"
+enc=$(util ini-encoding "$ini_c")
+check "d.ini-keeps-encoding" "written as $enc, read as cp932" test "$enc" = cp932
+got=$(util ini "$ini_c" dat url)
+check "d.ini-url" "[dat] url is '$got', expected '$url_c'" test "$got" = "$url_c"
+got=$(util ini "$ini_c" timer interval)
+check "d.ini-interval" "[timer] interval is '$got', expected 3000" test "$got" = 3000
+got=$(util ini "$ini_c" find name1)
+check "d.ini-name1" "[find] name1 is '$got', expected 観測者" test "$got" = 観測者
+
+# --------------------------------------------------------------------------
+# Measurement: working set after a check of a 1000-response thread.
+# --------------------------------------------------------------------------
+util dat-lines 1000 >"$work/thread-m.txt"
+util http PUT "$base/control/thread/test/1000000003" "$work/thread-m.txt" >/dev/null
+dir_m=$(make_app_dir run-m)
+util write-ini "$dir_m/setting.ini" <<EOF
+[dat]
+url=$base/test/read.cgi/test/1000000003/
+[timer]
+interval=3000
+EOF
+start_app "$dir_m" "$dir_m"
+if probe wait-window 30 >/dev/null; then
+  echo "MEASURE working-set-at-start: $(probe mem | awk '{printf "%.1f MiB (peak %.1f MiB, private %.1f MiB)", $1/1048576, $2/1048576, $3/1048576}'), VmRSS $(rss_kb "$app_pid") kB"
+  if wait_until 60 log_has_count '  新着有! レス1 - 1000' 1 && wait_until 30 log_has_count '  \.\.\.End' 1; then
+    sleep 1
+    echo "MEASURE working-set-after-1000-responses: $(probe mem | awk '{printf "%.1f MiB (peak %.1f MiB, private %.1f MiB)", $1/1048576, $2/1048576, $3/1048576}'), VmRSS $(rss_kb "$app_pid") kB, list rows $(probe list-count)"
+  else
+    echo "MEASURE working-set-after-1000-responses: no completed check within 60 s"
+  fi
+else
+  echo "MEASURE working-set: the program did not start"
+fi
+stop_app >/dev/null
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]

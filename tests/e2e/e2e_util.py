@@ -1,0 +1,282 @@
+#!/usr/bin/env python3
+"""Helpers for scripts/e2e-tests.sh (Python 3 standard library only).
+
+    e2e_util.py order FILE REGEX...      lines of FILE (UTF-8, CR LF or LF) match the
+                                         regexes in this order (each a full match,
+                                         later lines may lie between); prints what
+                                         was matched, or the first regex not found
+    e2e_util.py block FILE REGEX...      some run of consecutive lines matches the regexes
+                                         one to one (full matches); prints the last such run
+    e2e_util.py count FILE REGEX         number of lines that fully match
+    e2e_util.py ini FILE SECTION KEY     value of a key of an INI file read like the
+                                         program reads it (BOM: UTF-8/UTF-16, else cp932)
+    e2e_util.py ini-sections FILE        section names in file order, one a line
+    e2e_util.py ini-encoding FILE        utf-8-sig, utf-16-le, utf-16-be or cp932
+    e2e_util.py write-ini FILE           stdin (UTF-8) written as cp932 with CR LF
+    e2e_util.py http METHOD URL [FILE]   request with FILE's bytes as body; prints status
+    e2e_util.py lastmod-local URL        Last-Modified of URL (HEAD) as local time,
+                                         "yyyy/MM/dd H:mm:ss"
+    e2e_util.py dat-count URL            number of lines (responses) of the dat at URL
+    e2e_util.py dat-lines N [NAME]       N dat lines (UTF-8) on stdout, the first with a title
+    e2e_util.py png-info FILE            "width height distinct-colours" of a PNG
+Exit status: 0 success, 1 a check failed, 2 bad use.
+"""
+import email.utils
+import re
+import struct
+import sys
+import time
+import urllib.error
+import urllib.request
+import zlib
+
+
+def read_lines(path):
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-8", "replace")
+    return text.replace("\r\n", "\n").replace("\r", "\n").split("\n")
+
+
+def cmd_order(path, patterns):
+    lines = read_lines(path)
+    pos = 0
+    for pat in patterns:
+        rx = re.compile(pat)
+        while pos < len(lines) and not rx.fullmatch(lines[pos]):
+            pos += 1
+        if pos >= len(lines):
+            print("not found in order: %r" % pat)
+            return 1
+        print("%d: %s" % (pos + 1, lines[pos]))
+        pos += 1
+    return 0
+
+
+def cmd_block(path, patterns):
+    lines = read_lines(path)
+    rxs = [re.compile(p) for p in patterns]
+    found = -1
+    for start in range(0, len(lines) - len(rxs) + 1):
+        if all(rx.fullmatch(lines[start + i]) for i, rx in enumerate(rxs)):
+            found = start
+    if found < 0:
+        print("no consecutive lines match %r" % (patterns,))
+        return 1
+    for i in range(len(rxs)):
+        print("%d: %s" % (found + i + 1, lines[found + i]))
+    return 0
+
+
+def cmd_count(path, pattern):
+    rx = re.compile(pattern)
+    print(sum(1 for line in read_lines(path) if rx.fullmatch(line)))
+    return 0
+
+
+def decode_ini(data):
+    if data.startswith(b"\xef\xbb\xbf"):
+        return data[3:].decode("utf-8"), "utf-8-sig"
+    if data.startswith(b"\xff\xfe"):
+        return data[2:].decode("utf-16-le"), "utf-16-le"
+    if data.startswith(b"\xfe\xff"):
+        return data[2:].decode("utf-16-be"), "utf-16-be"
+    return data.decode("cp932"), "cp932"
+
+
+def parse_ini(path):
+    with open(path, "rb") as f:
+        text, _ = decode_ini(f.read())
+    sections = []
+    current = None
+    for raw in text.replace("\r\n", "\n").replace("\r", "\n").split("\n"):
+        line = raw.strip(" \t\x00\x0b\x0c")
+        if not line or line.startswith(";"):
+            continue
+        if line.startswith("[") and line.endswith("]"):
+            current = (line[1:-1].strip(), [])
+            sections.append(current)
+            continue
+        if current is None:
+            continue
+        if "=" in line:
+            key, value = line.split("=", 1)
+            current[1].append((key.strip(), value.strip()))
+        else:
+            current[1].append((line, None))
+    return sections
+
+
+def cmd_ini(path, section, key):
+    for name, keys in parse_ini(path):
+        if name.lower() == section.lower():
+            for k, v in keys:
+                if k.lower() == key.lower():
+                    print(v if v is not None else "")
+                    return 0
+    print("no key [%s] %s" % (section, key), file=sys.stderr)
+    return 1
+
+
+def cmd_ini_sections(path):
+    for name, _ in parse_ini(path):
+        print(name)
+    return 0
+
+
+def cmd_ini_encoding(path):
+    with open(path, "rb") as f:
+        print(decode_ini(f.read())[1])
+    return 0
+
+
+def cmd_write_ini(path):
+    text = sys.stdin.buffer.read().decode("utf-8")
+    text = text.replace("\r\n", "\n").replace("\n", "\r\n")
+    with open(path, "wb") as f:
+        f.write(text.encode("cp932"))
+    return 0
+
+
+def cmd_http(method, url, body_path=None):
+    data = None
+    if body_path is not None:
+        with open(body_path, "rb") as f:
+            data = f.read()
+    req = urllib.request.Request(url, data=data, method=method)
+    try:
+        with urllib.request.urlopen(req, timeout=10) as resp:
+            resp.read()
+            print(resp.status)
+            return 0 if 200 <= resp.status < 300 else 1
+    except urllib.error.HTTPError as e:
+        print(e.code)
+        return 1
+
+
+def cmd_lastmod_local(url):
+    req = urllib.request.Request(url, method="HEAD")
+    with urllib.request.urlopen(req, timeout=10) as resp:
+        header = resp.headers.get("Last-Modified")
+    if not header:
+        print("no Last-Modified", file=sys.stderr)
+        return 1
+    ts = email.utils.parsedate_to_datetime(header).timestamp()
+    t = time.localtime(ts)
+    print("%04d/%02d/%02d %d:%02d:%02d" % (t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec))
+    return 0
+
+
+def cmd_dat_count(url):
+    with urllib.request.urlopen(url, timeout=10) as resp:
+        body = resp.read()
+    print(sum(1 for line in body.split(b"\n") if line.strip()))
+    return 0
+
+
+def cmd_dat_lines(n, name="名無しさん"):
+    out = []
+    for i in range(1, n + 1):
+        sec = i % 60
+        minute = (i // 60) % 60
+        body = "レス%d です <br> 二行目 &gt;&gt;%d <br> 　　∧＿∧" % (i, max(1, i - 1))
+        title = "計測用スレッド" if i == 1 else ""
+        out.append("%s<>sage<>2026/12/15(火) 11:%02d:%02d.00 ID:Me%06d<> %s <>%s"
+                   % (name, minute, sec, i, body, title))
+    sys.stdout.buffer.write(("\n".join(out) + "\n").encode("utf-8"))
+    return 0
+
+
+def cmd_png_info(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    if data[:8] != b"\x89PNG\r\n\x1a\n":
+        print("not a PNG", file=sys.stderr)
+        return 1
+    pos = 8
+    width = height = depth = ctype = None
+    idat = b""
+    palette = None
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        chunk = data[pos + 8:pos + 8 + length]
+        if kind == b"IHDR":
+            width, height, depth, ctype = struct.unpack(">IIBB", chunk[:10])
+        elif kind == b"PLTE":
+            palette = chunk
+        elif kind == b"IDAT":
+            idat += chunk
+        pos += 12 + length
+    if depth != 8 or ctype not in (0, 2, 3, 4, 6):
+        print("%d %d ?" % (width, height))
+        return 0
+    channels = {0: 1, 2: 3, 3: 1, 4: 2, 6: 4}[ctype]
+    raw = zlib.decompress(idat)
+    stride = width * channels
+    prev = bytearray(stride)
+    colours = set()
+    i = 0
+    for _ in range(height):
+        ftype = raw[i]
+        line = bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
+        for x in range(stride):
+            a = line[x - channels] if x >= channels else 0
+            b = prev[x]
+            c = prev[x - channels] if x >= channels else 0
+            if ftype == 1:
+                line[x] = (line[x] + a) & 0xFF
+            elif ftype == 2:
+                line[x] = (line[x] + b) & 0xFF
+            elif ftype == 3:
+                line[x] = (line[x] + (a + b) // 2) & 0xFF
+            elif ftype == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                pred = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
+                line[x] = (line[x] + pred) & 0xFF
+        for x in range(0, stride, channels):
+            colours.add(bytes(line[x:x + channels]))
+        prev = line
+    print("%d %d %d" % (width, height, len(colours)))
+    return 0
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    cmd, args = argv[1], argv[2:]
+    try:
+        if cmd == "order" and len(args) >= 2:
+            return cmd_order(args[0], args[1:])
+        if cmd == "block" and len(args) >= 2:
+            return cmd_block(args[0], args[1:])
+        if cmd == "count" and len(args) == 2:
+            return cmd_count(args[0], args[1])
+        if cmd == "ini" and len(args) == 3:
+            return cmd_ini(*args)
+        if cmd == "ini-sections" and len(args) == 1:
+            return cmd_ini_sections(args[0])
+        if cmd == "ini-encoding" and len(args) == 1:
+            return cmd_ini_encoding(args[0])
+        if cmd == "write-ini" and len(args) == 1:
+            return cmd_write_ini(args[0])
+        if cmd == "http" and len(args) in (2, 3):
+            return cmd_http(*args)
+        if cmd == "lastmod-local" and len(args) == 1:
+            return cmd_lastmod_local(args[0])
+        if cmd == "dat-count" and len(args) == 1:
+            return cmd_dat_count(args[0])
+        if cmd == "dat-lines" and len(args) in (1, 2):
+            return cmd_dat_lines(int(args[0]), *args[1:])
+        if cmd == "png-info" and len(args) == 1:
+            return cmd_png_info(args[0])
+    except (OSError, ValueError, UnicodeError, urllib.error.URLError) as e:
+        print("e2e_util: %s" % e, file=sys.stderr)
+        return 1
+    print(__doc__, file=sys.stderr)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
