@@ -3,7 +3,8 @@
 #
 #   scripts/run.sh            demo: watches a thread of the local board server
 #                             that grows by a response every few seconds
-#   scripts/run.sh ADDRESS    watches the thread page at ADDRESS
+#   scripts/run.sh ADDRESS    watches the thread page at ADDRESS (the other
+#                             settings of earlier runs stay)
 #
 # The program lives in the notification area: it starts hidden with only its
 # tray icon. With a display (DISPLAY set) it runs until you close its window;
@@ -64,12 +65,42 @@ if [ -z "$address" ]; then
     "$address" "$(printf '観測者' | iconv -f UTF-8 -t CP932)" "$(printf '◆Oriskel' | iconv -f UTF-8 -t CP932)" \
     >"$run_dir/setting.ini"
 fi
+if [ -n "${1:-}" ]; then
+  # Keep the settings of earlier runs; only the watched address changes.
+  python3 - "$run_dir/setting.ini" "$address" <<'PY'
+import codecs, os, sys
+path, address = sys.argv[1], sys.argv[2]
+data = open(path, "rb").read() if os.path.exists(path) else b""
+for bom, enc in ((codecs.BOM_UTF8, "utf-8"), (codecs.BOM_UTF16_LE, "utf-16-le"), (codecs.BOM_UTF16_BE, "utf-16-be")):
+    if data.startswith(bom):
+        break
+else:
+    bom, enc = b"", "cp932"
+lines = data[len(bom):].decode(enc, errors="replace").splitlines()
+out, section, done = [], "", False
+for line in lines:
+    s = line.strip()
+    if s.startswith("[") and s.endswith("]"):
+        if section == "dat" and not done:
+            out.append("url=" + address)
+            done = True
+        section = s[1:-1].strip().lower()
+    elif section == "dat" and s.split("=", 1)[0].strip().lower() == "url":
+        if not done:
+            out.append("url=" + address)
+            done = True
+        continue
+    out.append(line)
+if not done:
+    if section != "dat":
+        out += ["", "[dat]"]
+    out.append("url=" + address)
+open(path, "wb").write(bom + ("\r\n".join(out) + "\r\n").encode(enc, errors="replace"))
+PY
+fi
 echo "run: Oriskel watches $address"
 
 if [ -z "$headless" ]; then
-  if [ -n "${1:-}" ]; then
-    echo "run: paste the address into the window's address box and press Enter"
-  fi
   echo "run: Oriskel starts in the notification area: click its tray icon to open the window"
   "$WINE64" "$run_dir/oriskel.exe"
   exit $?
@@ -82,9 +113,6 @@ probe() { timeout 60 "$WINE64" "$work/probe.exe" "$@" | tr -d '\r'; }
 app_pid=$!
 probe wait-window 30 >/dev/null || { echo "run: the window did not appear"; exit 1; }
 probe tray-click >/dev/null
-if [ -n "${1:-}" ]; then
-  echo "run: (type the address into the window to check it)"
-fi
 seconds=${ORISKEL_DEMO_SECONDS:-20}
 echo "run: the window is open on the private display $DISPLAY; checking for ${seconds} s"
 sleep "$seconds"
