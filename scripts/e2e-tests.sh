@@ -43,7 +43,8 @@ for tool in xdotool import xwininfo python3 timeout x86_64-w64-mingw32-g++-posix
 done
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/oriskel-e2e.XXXXXX") || exit 2
-server_pid=
+# shellcheck source=scripts/board-server.sh
+. "$here/board-server.sh"
 app_pid=
 hold_pid=
 
@@ -77,7 +78,7 @@ cleanup() {
   if declare -F wine_env_cleanup >/dev/null; then
     wine_env_cleanup
   fi
-  stop_pid "$server_pid"
+  board_server_stop
   if declare -F xvfb_env_cleanup >/dev/null; then
     xvfb_env_cleanup
   fi
@@ -125,21 +126,8 @@ if ! grep -q ready "$work/hold.out" 2>/dev/null; then
 fi
 echo "MEASURE wine-desktop-start: $((($(date +%s%N) - hold_start) / 1000000)) ms"
 
-# The board server prints "PORT <n>" once it listens.
-python3 -u "$root/tools/board_server.py" --port 0 >"$work/server.out" 2>"$work/server.log" &
-server_pid=$!
-port=
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$work/server.out" 2>/dev/null)
-  [ -n "$port" ] && break
-  pid_running "$server_pid" || break
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "e2e-tests.sh: the board server did not start:" >&2
-  cat "$work/server.log" >&2
-  exit 2
-fi
+board_server_start "$work" || exit 2
+port=$BOARD_SERVER_PORT
 base="http://127.0.0.1:$port"
 
 util() { python3 "$root/tests/e2e/e2e_util.py" "$@"; }
@@ -556,6 +544,54 @@ got=$(util ini "$ini_c" timer interval)
 check "d.ini-interval" "[timer] interval is '$got', expected 3000" test "$got" = 3000
 got=$(util ini "$ini_c" find name1)
 check "d.ini-name1" "[find] name1 is '$got', expected 観測者" test "$got" = 観測者
+
+# --------------------------------------------------------------------------
+# f. Bad input: a broken setting.ini, a sound file that does not exist, an
+#    unreachable address and a server that never answers. The window keeps
+#    working, the log says what happened, and no error box appears.
+# --------------------------------------------------------------------------
+dir_f=$(make_app_dir run-f)
+{
+  printf 'garbage \001\002 before any section\r\n[window\r\n=\r\n'
+  printf '[window]\r\nleft=-x\r\nwidth=\r\n\201\000junk\r\n'
+  printf '[dat]\r\nurl=http://127.0.0.1:1/test/read.cgi/test/1000000001/\r\n'
+  printf '[timer]\r\ninterval=600000\r\n[sound]\r\nname=C:\\nowhere\\none.wav\r\n[find]\r\nname1=\r\n'
+} >"$dir_f/setting.ini"
+no_error_box() { ! probe find-class '#32770' 2>/dev/null | grep -q ' 1$'; }
+press_return() { focus_address_box && timeout 10 xdotool key --clearmodifiers Return >/dev/null 2>&1; }
+start_app "$dir_f" "$dir_f"
+if probe wait-window 30 >/dev/null && probe tray-click >/dev/null && wait_until 10 probe_is 1 visible; then
+  pass "f.starts-with-broken-settings"
+  check "f.address-from-broken-settings" "the address box holds '$(probe get-text 101)'" \
+    probe_is "http://127.0.0.1:1/test/read.cgi/test/1000000001/" get-text 101
+  press_return
+  check "f.unreachable-logged" "no connection failure in the log" \
+    wait_until 20 log_has_count '  Connection failed: cannot connect to 127\.0\.0\.1:1 \(12029\)' 1
+  silent_url="$base/test/read.cgi/test/silent/"
+  if type_address "$silent_url"; then
+    timeout 10 xdotool key --clearmodifiers Return >/dev/null 2>&1
+    check "f.silent-server-ends-with-a-time-out" "no time-out in the log within 50 s" \
+      wait_until 50 log_has_count '  Connection timed out after 30 s \(120[0-9]+\)' 1
+  else
+    fail "f.silent-server-ends-with-a-time-out" "could not type the address"
+  fi
+  if type_address "$base/test/read.cgi/test/1000000001/"; then
+    timeout 10 xdotool key --clearmodifiers Return >/dev/null 2>&1
+    check "f.works-after-failures" "no successful check after the failures" \
+      wait_until 20 log_has_count '  HTTP/1\.1 200 OK' 1
+  else
+    fail "f.works-after-failures" "could not type the address"
+  fi
+  check "f.no-error-box" "a message box appeared" no_error_box
+else
+  fail "f.starts-with-broken-settings" "the window did not appear"
+fi
+if stop_app; then
+  got=$(util ini "$dir_f/setting.ini" sound name)
+  check "f.missing-sound-path-kept" "[sound] name is '$got'" test "$got" = 'C:\nowhere\none.wav'
+else
+  fail "f.close-after-bad-input" "WM_CLOSE did not end the program ($stop_out)"
+fi
 
 # --------------------------------------------------------------------------
 # Measurement: working set after a check of a 1000-response thread.

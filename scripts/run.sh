@@ -26,11 +26,12 @@ cp build/x86_64/win32/oriskel.exe "$run_dir/"
 cp build/x86_64/win32/wave/se_c05.wav "$run_dir/wave/"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/oriskel-run.XXXXXX")
-server_pid=
+# shellcheck source=board-server.sh
+. scripts/board-server.sh
 app_pid=
 cleanup() {
   [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null
-  [ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null && wait "$server_pid" 2>/dev/null
+  board_server_stop
   declare -F wine_env_cleanup >/dev/null && wine_env_cleanup
   declare -F xvfb_env_cleanup >/dev/null && xvfb_env_cleanup
   rm -rf "$work"
@@ -49,15 +50,8 @@ fi
 
 address=${1:-}
 if [ -z "$address" ]; then
-  python3 -u tools/board_server.py --port 0 --demo --demo-interval 4 >"$work/server.out" 2>"$work/server.log" &
-  server_pid=$!
-  port=
-  for _ in $(seq 1 100); do
-    port=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$work/server.out")
-    [ -n "$port" ] && break
-    sleep 0.1
-  done
-  [ -n "$port" ] || { echo "run: the demo board server did not start"; cat "$work/server.log"; exit 1; }
+  board_server_start "$work" --demo --demo-interval 4 || exit 1
+  port=$BOARD_SERVER_PORT
   address="http://127.0.0.1:$port/test/read.cgi/test/1000000001/"
   echo "run: demo board server on 127.0.0.1:$port"
   # The demo's settings: this thread, a check every 5 seconds, two watched names.

@@ -28,13 +28,11 @@ fi
 exe=$(cd "$(dirname "$exe")" && pwd)/$(basename "$exe")
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/oriskel-wine-tests.XXXXXX") || exit 2
-server_pid=
+# shellcheck source=scripts/board-server.sh
+. "$here/board-server.sh"
 # shellcheck disable=SC2317  # called through the trap
 cleanup() {
-  if [ -n "$server_pid" ]; then
-    kill "$server_pid" 2>/dev/null
-    wait "$server_pid" 2>/dev/null
-  fi
+  board_server_stop
   if declare -F wine_env_cleanup >/dev/null; then
     wine_env_cleanup
   fi
@@ -52,23 +50,8 @@ trap 'exit 130' INT TERM
 # shellcheck source=scripts/wine-env.sh
 . "$here/wine-env.sh" || exit 2
 
-# The board server prints "PORT <n>" once it listens.
-python3 -u "$root/tools/board_server.py" --port 0 >"$work/server.out" 2>"$work/server.log" &
-server_pid=$!
-port=
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$work/server.out" 2>/dev/null)
-  [ -n "$port" ] && break
-  if ! kill -0 "$server_pid" 2>/dev/null; then
-    break
-  fi
-  sleep 0.1
-done
-if [ -z "$port" ]; then
-  echo "wine-tests.sh: the board server did not start:" >&2
-  cat "$work/server.log" >&2
-  exit 2
-fi
+board_server_start "$work" || exit 2
+port=$BOARD_SERVER_PORT
 
 export ORISKEL_BOARD_PORT="$port"
 # Where the server's fixture threads come from, as Wine sees the folder.

@@ -969,6 +969,4 @@ std::unique_ptr<TWin32FormHost> NewFormMainHost(TFormMain& form) {
   return host;
 }
 
-void StartFormMain(TFormMain& form) { form.FormCreate(); }
-
 }  // namespace oriskel

@@ -171,9 +171,4 @@ private:
 // status bar, FormDestroy when the window goes.
 std::unique_ptr<TWin32FormHost> NewFormMainHost(TFormMain& form);
 
-// Runs FormCreate once the windows exist, then lays every pane out again:
-// the settings it loads resize docked panes (the log, the right-hand pane)
-// inside parents whose own size did not change.
-void StartFormMain(TFormMain& form);
-
 }  // namespace oriskel

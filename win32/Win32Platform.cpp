@@ -38,9 +38,7 @@ String SystemErrorText(DWORD code) {
 // ---------------------------------------------------------------------------
 // Clock
 
-TDateTime TWin32Clock::Now() const {
-  SYSTEMTIME st;
-  GetLocalTime(&st);
+TDateTime SystemTimeToDateTime(const SYSTEMTIME& st) {
   TDateTimeParts p;
   p.Year = st.wYear;
   p.Month = st.wMonth;
@@ -50,6 +48,12 @@ TDateTime TWin32Clock::Now() const {
   p.Second = st.wSecond;
   p.Millisecond = st.wMilliseconds;
   return EncodeDateTime(p);
+}
+
+TDateTime TWin32Clock::Now() const {
+  SYSTEMTIME st;
+  GetLocalTime(&st);
+  return SystemTimeToDateTime(st);
 }
 
 namespace {

@@ -26,6 +26,10 @@ std::wstring ToWide(const String& text);
 String FromWide(const wchar_t* text, std::size_t length);
 String FromWide(const std::wstring& text);
 
+// A local SYSTEMTIME as a date-time value; throws Exception for a date the
+// calendar does not have.
+TDateTime SystemTimeToDateTime(const SYSTEMTIME& st);
+
 // The system's text for an error code (GetLastError values), without the
 // trailing line break; "error <code>" when the system has none.
 String SystemErrorText(DWORD code);

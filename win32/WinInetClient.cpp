@@ -103,16 +103,8 @@ TDateTime QueryLastModified(HINTERNET request) {
   if (!HttpQueryInfoW(request, HTTP_QUERY_LAST_MODIFIED | HTTP_QUERY_FLAG_SYSTEMTIME, &utc, &size, nullptr)) return 0;
   SYSTEMTIME local{};
   if (!SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local)) return 0;
-  TDateTimeParts p;
-  p.Year = local.wYear;
-  p.Month = local.wMonth;
-  p.Day = local.wDay;
-  p.Hour = local.wHour;
-  p.Minute = local.wMinute;
-  p.Second = local.wSecond;
-  p.Millisecond = local.wMilliseconds;
   try {
-    return EncodeDateTime(p);
+    return SystemTimeToDateTime(local);
   } catch (const Exception&) {
     return 0;
   }

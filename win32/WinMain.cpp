@@ -44,7 +44,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   }
   // Loads the settings, which may move and size the window and its panes.
   // Reports its own errors.
-  StartFormMain(*form);
+  form->FormCreate();
 
   // Errors inside the window procedures are reported there; the loop goes on.
   MSG msg;

@@ -628,7 +628,7 @@ TEST_F(Forms, SettingsLoadedAtStartPlaceTheWindowAndItsPanes) {
   oriskel::TWin32Files().WriteAll(Folder / u"setting.ini",
                                   "[window]\r\nleft=50\r\ntop=60\r\nwidth=800\r\nheight=500\r\n"
                                   "panelL=100\r\nlog_height=120\r\n");
-  oriskel::StartFormMain(Form);
+  Form.FormCreate();
   RECT r;
   GetWindowRect(Main(), &r);
   EXPECT_EQ(r.left, 50);
