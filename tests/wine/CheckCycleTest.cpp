@@ -20,21 +20,7 @@ std::string PageAddress(const std::string& board, const std::string& key) {
   return "http://127.0.0.1:" + std::to_string(BoardPort()) + "/test/read.cgi/" + board + "/" + key + "/";
 }
 
-TDateTime LocalValueOf(std::int64_t unixSeconds) {
-  const std::uint64_t ticks = (static_cast<std::uint64_t>(unixSeconds) + 11644473600ULL) * 10000000ULL;
-  FILETIME ft{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
-  SYSTEMTIME utc, local;
-  EXPECT_TRUE(FileTimeToSystemTime(&ft, &utc));
-  EXPECT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
-  oriskel::TDateTimeParts p;
-  p.Year = local.wYear;
-  p.Month = local.wMonth;
-  p.Day = local.wDay;
-  p.Hour = local.wHour;
-  p.Minute = local.wMinute;
-  p.Second = local.wSecond;
-  return oriskel::EncodeDateTime(p);
-}
+TDateTime LocalValueOf(std::int64_t unixSeconds) { return oriskel::EncodeDateTime(LocalPartsOfUnix(unixSeconds)); }
 
 // Whether `line` is the log's date line for some second from `from` to `to`.
 bool IsDateLineBetween(const oriskel::TClock& clock, const String& line, TDateTime from, TDateTime to) {

@@ -69,17 +69,7 @@ TEST(Win32Clock, LogLineLeavesTheTimeOutAtMidnight) {
 }
 
 TEST(Win32Clock, NowIsTheLocalTime) {
-  auto value = [](const SYSTEMTIME& st) {
-    oriskel::TDateTimeParts p;
-    p.Year = st.wYear;
-    p.Month = st.wMonth;
-    p.Day = st.wDay;
-    p.Hour = st.wHour;
-    p.Minute = st.wMinute;
-    p.Second = st.wSecond;
-    p.Millisecond = st.wMilliseconds;
-    return oriskel::EncodeDateTime(p);
-  };
+  auto value = [](const SYSTEMTIME& st) { return oriskel::EncodeDateTime(PartsOf(st)); };
   SYSTEMTIME before, after;
   GetLocalTime(&before);
   const oriskel::TDateTime now = TWin32Clock().Now();

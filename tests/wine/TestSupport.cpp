@@ -1,5 +1,7 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <wininet.h>
 
 #include <cstdlib>
@@ -355,6 +357,29 @@ TScratchFolder::~TScratchFolder() { RemoveTree(oriskel::ToWide(FPath)); }
 
 bool PathExists(const String& path) {
   return GetFileAttributesW(oriskel::ToWide(path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+oriskel::TDateTimeParts PartsOf(const SYSTEMTIME& st) {
+  oriskel::TDateTimeParts p;
+  p.Year = st.wYear;
+  p.Month = st.wMonth;
+  p.Day = st.wDay;
+  p.Hour = st.wHour;
+  p.Minute = st.wMinute;
+  p.Second = st.wSecond;
+  p.Millisecond = st.wMilliseconds;
+  return p;
+}
+
+oriskel::TDateTimeParts LocalPartsOfUnix(std::int64_t unixSeconds) {
+  const std::uint64_t ticks = (static_cast<std::uint64_t>(unixSeconds) + 11644473600ULL) * 10000000ULL;
+  FILETIME ft;
+  ft.dwLowDateTime = static_cast<DWORD>(ticks);
+  ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+  SYSTEMTIME utc{}, local{};
+  EXPECT_TRUE(FileTimeToSystemTime(&ft, &utc));
+  EXPECT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
+  return PartsOf(local);
 }
 
 }  // namespace oriskel_test

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "DateTime.h"
 #include "Types.h"
 
 namespace oriskel_test {
@@ -95,6 +96,12 @@ public:
 private:
   String FPath;
 };
+
+// The parts of a SYSTEMTIME, and a Unix time as local date-time parts through
+// the system's own conversion: expected values computed apart from the
+// program's code.
+oriskel::TDateTimeParts PartsOf(const SYSTEMTIME& st);
+oriskel::TDateTimeParts LocalPartsOfUnix(std::int64_t unixSeconds);
 
 // Whether a file or folder exists at `path`.
 bool PathExists(const String& path);

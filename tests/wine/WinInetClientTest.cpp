@@ -43,24 +43,6 @@ String GetError(TWinInetClient& client, const String& url) {
   return String();
 }
 
-// A Unix time as a local date-time, through the system's own conversion.
-TDateTimeParts LocalPartsOf(std::int64_t unixSeconds) {
-  const std::uint64_t ticks = (static_cast<std::uint64_t>(unixSeconds) + 11644473600ULL) * 10000000ULL;
-  FILETIME ft;
-  ft.dwLowDateTime = static_cast<DWORD>(ticks);
-  ft.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
-  SYSTEMTIME utc, local;
-  EXPECT_TRUE(FileTimeToSystemTime(&ft, &utc));
-  EXPECT_TRUE(SystemTimeToTzSpecificLocalTime(nullptr, &utc, &local));
-  TDateTimeParts p;
-  p.Year = local.wYear;
-  p.Month = local.wMonth;
-  p.Day = local.wDay;
-  p.Hour = local.wHour;
-  p.Minute = local.wMinute;
-  p.Second = local.wSecond;
-  return p;
-}
 
 std::string PartsText(const TDateTimeParts& p) {
   char s[64];
@@ -212,7 +194,7 @@ TEST(WinInetClient, LastModifiedIsReadAsLocalTime) {
     SetCycleHeaders(client);
     std::string body;
     client.Get(DatUrl("test", "2000000002"), body);
-    const TDateTimeParts expected = LocalPartsOf(c.Unix);
+    const TDateTimeParts expected = LocalPartsOfUnix(c.Unix);
     const TDateTimeParts actual = oriskel::DecodeDateTime(client.ResponseLastModified());
     EXPECT_EQ(PartsText(actual), PartsText(expected));
   }
