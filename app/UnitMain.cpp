@@ -93,7 +93,6 @@ TFormMain::TFormMain(TPlatform& platform) : TForm(u"FormMain"), FPlatform(platfo
   PanelList.SetParent(this);
   PanelList.Align = TAlign::Left;
   PanelList.SetBounds(0, 27, 497, 416);
-  PanelList.PopupMenu = nullptr;
 
   Splitter1.SetParent(this);
   Splitter1.Align = TAlign::Left;
