@@ -1,0 +1,115 @@
+// The line store and the plain string lists of the character-art view.
+#include <algorithm>
+#include <cstddef>
+#include <string>
+
+#include "AAEdit.h"
+
+namespace aaedit {
+
+namespace {
+
+std::string IndexMessage(int index) {
+  return "List index out of bounds (" + std::to_string(index) + ")";
+}
+
+template <class List>
+void CheckIndex(const List& items, int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= items.size()) throw EAEListError(index);
+}
+
+// Calls emit(first, length) for each line of `text`: CR, LF and CR LF end a
+// line, a leading U+00FE U+00FF is skipped, and the part after the last
+// terminator is always a line (empty when the text ends with one). An empty
+// text has no lines.
+template <class Emit>
+void ForEachLine(std::u16string_view text, Emit emit) {
+  const std::size_t n = text.size();
+  if (n == 0) return;
+  std::size_t p = 0;
+  if (n >= 2 && text[0] == u'\u00FE' && text[1] == u'\u00FF') p = 2;
+  std::size_t s = p;
+  while (p < n) {
+    const char16_t c = text[p];
+    if (c == u'\n' || c == u'\r') {
+      emit(text.substr(s, p - s));
+      p += (c == u'\r' && p + 1 < n && text[p + 1] == u'\n') ? 2 : 1;
+      s = p;
+    } else {
+      ++p;
+    }
+  }
+  emit(text.substr(s));
+}
+
+}  // namespace
+
+EAEListError::EAEListError(int index) : std::out_of_range(IndexMessage(index)), FIndex(index) {}
+
+TAEItem& TAEStrings::Get(int index) {
+  CheckIndex(FItems, index);
+  return *FItems[static_cast<std::size_t>(index)];
+}
+
+const TAEItem& TAEStrings::Get(int index) const {
+  CheckIndex(FItems, index);
+  return *FItems[static_cast<std::size_t>(index)];
+}
+
+void TAEStrings::SetLine(int index, std::u16string_view text) {
+  TAEItem& item = Get(index);
+  item.Text.assign(text);
+  item.Dirty = true;
+}
+
+void TAEStrings::SetTextStr(std::u16string_view text) {
+  Clear();
+  ForEachLine(text, [this](std::u16string_view line) { Add(line); });
+}
+
+TAEItem& TAEStrings::Add(std::u16string_view text) {
+  auto item = std::make_unique<TAEItem>();
+  item->Text.assign(text);
+  FItems.push_back(std::move(item));
+  return *FItems.back();
+}
+
+void TAEStrings::Insert(int index, std::u16string_view text) {
+  if (index < 0) throw EAEListError(index);
+  if (index >= Count()) {
+    Add(text);
+    return;
+  }
+  auto item = std::make_unique<TAEItem>();
+  item->Text.assign(text);
+  FItems.insert(FItems.begin() + index, std::move(item));
+}
+
+void TAEStrings::Delete(int index) {
+  if (index < 0 || index >= Count()) return;
+  FItems.erase(FItems.begin() + index);
+}
+
+void TAEStrings::Clear() {
+  FItems.clear();
+}
+
+TAEStrItem& TAEStrList::Get(int index) {
+  CheckIndex(FItems, index);
+  return *FItems[static_cast<std::size_t>(index)];
+}
+
+const TAEStrItem& TAEStrList::Get(int index) const {
+  CheckIndex(FItems, index);
+  return *FItems[static_cast<std::size_t>(index)];
+}
+
+void TAEStrList::Add(std::u16string_view text) {
+  FItems.push_back(std::make_unique<TAEStrItem>(text));
+}
+
+void TAEStrList::Clear() {
+  while (!FItems.empty()) FItems.pop_back();
+}
+
+}  // namespace aaedit

@@ -1,0 +1,76 @@
+// Tests of the shared records: token kind numbers, the link character set and
+// SetAttRun.
+#include "AEClasses.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace aaedit;
+
+TEST(AEClassesTest, TokenKindsHaveTheirStoredNumbers) {
+  // Kinds are stored with the lines and read by painting and word selection;
+  // their numbers must not move.
+  const std::vector<std::pair<TAEAttKind, int>> kinds = {
+      {akNormal, 0},   {akKeyword1, 1}, {akKeyword2, 2},   {akKeyword3, 3},  {akKeyword4, 4},
+      {akKeyword5, 5}, {akKeyword6, 6}, {akKeyword7, 7},   {akKeyword8, 8},  {akKeyword9, 9},
+      {akKeyword10, 10}, {akSjisErr, 11}, {akLink, 267},   {akSpcSgl, 268},  {akSpcDbl, 269},
+      {akSpcErr, 270}, {akExHtml, 271}, {akTab, 272},
+  };
+  for (const auto& [kind, number] : kinds) EXPECT_EQ(kind, number);
+  EXPECT_EQ(sizeof(TAEAttRec), 4u);
+}
+
+TEST(AEClassesTest, IsLinkCharAcceptsExactlyAsciiAlphanumericsAndTwelveMarks) {
+  const std::u16string marks = u"#%&+-./:=?_~";
+  int accepted = 0;
+  for (char32_t u = 0; u <= 0xFFFF; ++u) {
+    const char16_t c = static_cast<char16_t>(u);
+    const bool alnum = (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z');
+    const bool expected = alnum || marks.find(c) != std::u16string::npos;
+    EXPECT_EQ(IsLinkChar(c), expected) << "U+" << std::hex << static_cast<int>(u);
+    accepted += IsLinkChar(c) ? 1 : 0;
+  }
+  EXPECT_EQ(accepted, 74);
+  EXPECT_EQ(LinkChars.size(), 74u);
+}
+
+struct AttRunCase {
+  const char* name;
+  int start, count;
+  std::uint16_t value;
+  std::vector<TAEAttRec> expected;  // all six elements afterwards
+};
+
+TEST(AEClassesTest, SetAttRunMarksTheRunAndPutsTheValueOnItsFirstElement) {
+  const TAEAttRec o{0, 0};
+  const TAEAttRec k{0, akLink};
+  const std::vector<AttRunCase> cases = {
+      {"run in the middle", 2, 3, 0, {o, o, k, k, k, o}},
+      {"value on the first element only", 2, 3, 65, {o, o, TAEAttRec{65, akLink}, k, k, o}},
+      {"single element at the end", 5, 1, 9, {o, o, o, o, o, TAEAttRec{9, akLink}}},
+      {"empty run", 2, 0, 7, {o, o, o, o, o, o}},
+      {"run past the end is cut", 4, 10, 0, {o, o, o, o, k, k}},
+      {"start past the end", 6, 2, 5, {o, o, o, o, o, o}},
+      {"element 0 is never written", 0, 3, 5, {o, k, k, o, o, o}},
+      {"negative count", 2, -1, 5, {o, o, o, o, o, o}},
+  };
+  for (const auto& c : cases) {
+    TAEAttRecs atts(6);
+    SetAttRun(atts, c.start, c.count, c.value, akLink);
+    EXPECT_EQ(atts, c.expected) << c.name;
+  }
+}
+
+TEST(AEClassesTest, SetAttRunKeepsValuesOfOverwrittenElements) {
+  TAEAttRecs atts(4);
+  atts[1] = {60, akExHtml};
+  SetAttRun(atts, 1, 3, 0, akKeyword2);
+  EXPECT_EQ(atts[1], (TAEAttRec{60, akKeyword2}));
+  EXPECT_EQ(atts[3], (TAEAttRec{0, akKeyword2}));
+}
+
+}  // namespace

@@ -1,0 +1,36 @@
+// A fixed stand-in for the platform's text services in the view's tests.
+//
+// Code page 932 as the view sees it through WideCharToMultiByte: Hangul
+// syllables (U+AC00..U+D7A3) and surrogate halves (converted one at a time)
+// need the default character; everything else, U+00A9 included (mapped by
+// best fit), converts. Lower-casing covers ASCII and full-width Latin.
+#pragma once
+
+#include <string>
+
+#include "AETextServices.h"
+
+namespace aaedit_test {
+
+class TTestTextServices : public aaedit::TAETextServices {
+public:
+  bool IsSjisEncodable(char16_t c) override {
+    ++EncodeCalls;
+    const bool hangul = c >= 0xAC00 && c <= 0xD7A3;
+    const bool surrogate = c >= 0xD800 && c <= 0xDFFF;
+    return !hangul && !surrogate;
+  }
+
+  void LowerCase(std::u16string& text) override {
+    ++LowerCaseCalls;
+    for (char16_t& c : text) {
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+      else if (c >= 0xFF21 && c <= 0xFF3A) c = static_cast<char16_t>(c + 0x20);  // Ａ..Ｚ
+    }
+  }
+
+  int EncodeCalls = 0;
+  int LowerCaseCalls = 0;
+};
+
+}  // namespace aaedit_test
