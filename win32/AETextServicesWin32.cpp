@@ -1,0 +1,21 @@
+#include "AETextServicesWin32.h"
+
+#include <windows.h>
+
+namespace oriskel {
+
+bool TWin32TextServices::IsSjisEncodable(char16_t c) {
+  const wchar_t unit = static_cast<wchar_t>(c);
+  char bytes[8];
+  BOOL usedDefault = FALSE;
+  const int n = WideCharToMultiByte(CP_ACP, 0, &unit, 1, bytes, sizeof bytes, nullptr, &usedDefault);
+  return n > 0 && !usedDefault;
+}
+
+void TWin32TextServices::LowerCase(std::u16string& text) {
+  if (text.empty()) return;
+  static_assert(sizeof(wchar_t) == sizeof(char16_t), "wchar_t must be a UTF-16 code unit");
+  CharLowerBuffW(reinterpret_cast<wchar_t*>(&text[0]), static_cast<DWORD>(text.size()));
+}
+
+}  // namespace oriskel
