@@ -16,7 +16,8 @@
 #include <vector>
 
 #include "AEClasses.h"
-#include "AETextServices.h"
+#include "AESystemServices.h"
+#include "AEWindowHost.h"
 
 namespace aaedit {
 
@@ -124,22 +125,232 @@ using TAEKeywordGroups = std::array<TAEStrList, KeywordGroupCount>;
 class TCustomAAEdit;
 
 using TParseUserEvent = std::function<void(TCustomAAEdit& Sender, TAEItem& Item)>;
+using TMoveCaretEvent = std::function<void(TCustomAAEdit& Sender, int Col, int Row)>;
+using TNotifyEvent = std::function<void(TCustomAAEdit& Sender)>;
+// The wheel events: Delta is the wheel delta (negative toward the user),
+// MousePos the pointer in screen coordinates; a handler that sets Handled
+// keeps the direction events from firing. Scrolling happens either way.
+using TMouseWheelEvent = std::function<void(TCustomAAEdit& Sender, int Delta, TAEPoint MousePos, bool& Handled)>;
+using TMouseWheelUpDownEvent = std::function<void(TCustomAAEdit& Sender, TAEPoint MousePos, bool& Handled)>;
 
+enum TAEBorderStyle : std::uint8_t { absNone = 0, absSingle = 1 };
+
+enum TAESelKind : std::uint8_t { askNormal = 0, askLine = 1, askBox = 2, askAltBox = 3 };
+
+// Raised when the view needs its window and cannot have one (no host, or a
+// host that cannot create it).
+class EAEWindowError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// The ruler bitmap above the text area: 12 pixels high, as wide as the
+// client area; its drawing surface writes in "MS UI Gothic" 8 pt.
+class TAERuler {
+public:
+  TAERuler() = default;
+  virtual ~TAERuler() = default;
+
+  int Width() const noexcept { return FWidth; }
+  int Height() const noexcept { return FHeight; }
+  void SetWidth(int width) noexcept { FWidth = width; }
+  const TAEFont& Font() const noexcept { return FFont; }
+  TColor BrushColor() const noexcept { return FBrushColor; }
+  void SetBrushColor(TColor color) noexcept { FBrushColor = color; }
+
+  // Redraws the whole bitmap: base line, a tick every `step` dots from
+  // `origin`, long labelled ticks every 100 dots.
+  virtual void DrawScale(int origin, int step, TColor lineColor, TColor backColor);
+
+  // What the last DrawScale drew with.
+  int Origin() const noexcept { return FOrigin; }
+  int Step() const noexcept { return FStep; }
+  TColor LineColor() const noexcept { return FLineColor; }
+  TColor BackColor() const noexcept { return FBackColor; }
+  int DrawCount() const noexcept { return FDrawCount; }
+
+private:
+  int FWidth = 0;
+  int FHeight = 12;
+  TAEFont FFont{u"MS UI Gothic", 8};
+  TColor FBrushColor = AERgb(255, 255, 255);
+  int FOrigin = 0;
+  int FStep = 0;
+  TColor FLineColor = 0;
+  TColor FBackColor = 0;
+  int FDrawCount = 0;
+};
+
+// Splits `text` into lines as TAEStrings::SetTextStr does and appends one
+// item per line to `list`, after emptying it. Answers false when splitting
+// raised an error (memory); the list then holds the lines made so far.
+bool SplitText(TAEStrList& list, std::u16string_view text);
+
+// Widths of the code units in the view's font, shared by every view of the
+// process; -1 marks a unit not measured yet. UpdateMetrics resets it.
+extern std::int32_t CharWidthCache[65536];
+
+// The width of `c` from the cache, measured on `dc` when not cached. The
+// Thai vowel and tone marks written above the consonant are 0 wide.
+int CachedCharWidth(TAEWindowHost& dc, char16_t c);
+
+// The character-art view.
 class TCustomAAEdit {
 public:
-  explicit TCustomAAEdit(TAETextServices& textServices);
+  explicit TCustomAAEdit(TAESystemServices& services);
   TCustomAAEdit(const TCustomAAEdit&) = delete;
   TCustomAAEdit& operator=(const TCustomAAEdit&) = delete;
   virtual ~TCustomAAEdit();
 
+  // --- Window -----------------------------------------------------------
+  // The host is the view's window; it plays the parent's part: without one
+  // the window cannot be created.
+  void SetHost(TAEWindowHost* host) noexcept { FHost = host; }
+  TAEWindowHost* Host() const noexcept { return FHost; }
+  bool HandleAllocated() const { return FHost != nullptr && FHost->HandleAllocated(); }
+  // Creates the window unless it exists; throws EAEWindowError without a host.
+  void HandleNeeded();
+
+  // The view's message entry: the window procedure hands every message here.
+  virtual void Dispatch(TAEMessage& message);
+  // Messages without a handler of their own, and those a handler passes on.
+  virtual void DefaultHandler(TAEMessage& message);
+  // Style bits of the window: the host fills in its own, the view adds.
+  virtual void CreateParams(TAECreateParams& params);
+  // Called by the host right after the window was created / before it is
+  // destroyed.
+  virtual void CreateWnd();
+  virtual void DestroyWnd();
+  // After the properties were loaded from a stored form.
+  virtual void Loaded();
+
+  // Design size and cursor of the control as construction leaves them.
+  int Width() const noexcept { return FWidth; }
+  int Height() const noexcept { return FHeight; }
+  void SetBounds(int width, int height) noexcept { FWidth = width; FHeight = height; }
+  TAECursor Cursor() const noexcept { return FCursor; }
+
+  // --- Document -----------------------------------------------------------
   TAEStrings& Lines() noexcept { return FLines; }
   const TAEStrings& Lines() const noexcept { return FLines; }
-
   TAEKeywordGroups& Keywords() noexcept { return FKeywords; }
   const TAEKeywordGroups& Keywords() const noexcept { return FKeywords; }
+  TAERuler& Ruler() noexcept { return *FRuler; }
+  TAESystemServices& Services() const noexcept { return *FServices; }
 
-  TAETextServices& TextServices() const noexcept { return *FTextServices; }
+  void SetText(std::u16string_view text);
+  void ResetDocument();
+  void FinishDocument();
+  std::u16string GetAllText();
+  std::u16string GetLinesText(int first, int last);
+  std::u16string GetSelText();
+  std::u16string GetBoxText(int top, int bottom);
+  std::u16string GetBoxRowText(int row);
 
+  bool Modified() const noexcept { return FModified; }
+  void SetModified(bool value);
+
+  // --- Tokenizer ----------------------------------------------------------
+  virtual void ParseDefault(TAEItem& item);
+  virtual void ParseKeyword(TAEItem& item);
+  virtual void ParseLine(int row);
+  virtual void ParseItem(TAEItem& item);
+  void ParseSjisErr(TAEItem& item);
+
+  // --- Metrics and scrolling ----------------------------------------------
+  // The width of position `pos` (1-based) of a tokenised line: TabWidth for
+  // a tab, the referenced character's width on the "&" of a reference and 0
+  // on its other positions, else the cached width of the code unit; 0 outside
+  // the line.
+  int PositionWidth(const TAEItem& item, int pos);
+  int LineWidth(TAEItem& item);
+  int ColToX(int col, int row);
+  int XToCol(int x, int row);
+  int YToRow(int clientY) const;
+  TAEPoint ClientToDoc(int clientX, int clientY) const;
+  int LineNoWidth();
+
+  void UpdateMetrics();
+  void UpdateScrollBars(bool vertical, bool horizontal);
+  void SetVertPos(int pos);
+  void SetHorzPos(int pos);
+  void ClampScrollPos();
+  void ScrollToCaret();
+  void UpdateCaret(bool rememberX);
+  void UpdateRuler();
+  void InvalidateRuler();
+  void InvalidateLines(int first, int count);
+  void InvalidateBand(int top, int bottom);
+  void MarkLinesDirty();
+  void RefreshView();
+
+  // --- Caret and selection ------------------------------------------------
+  bool HasSelection() const;
+  void NormalizeSelection();
+  void SetNormalSel(TAEPoint anchor, TAEPoint active);
+  void SetLineSel(int anchorRow, int activeRow);
+  void SetBoxSel(int anchorX, int anchorRow, int activeX, int activeRow, bool alt);
+  void CollapseSelection();
+  bool PointInSelection(int x, int row);
+  int NextCaretStop(const TAEItem& item, int col, int length) const;
+  int PrevCaretStop(const TAEItem& item, int col) const;
+  bool SelectWord();
+
+  // --- Properties ---------------------------------------------------------
+  TAEBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
+  void SetBorderStyle(TAEBorderStyle value);
+  bool ReadOnly() const noexcept { return FReadOnly; }
+  void SetReadOnly(bool value) noexcept { FReadOnly = value; }
+  int WheelScroll() const noexcept { return FWheelScroll; }
+  void SetWheelScroll(int value) noexcept { FWheelScroll = value; }
+  bool HideText() const noexcept { return FHideText; }
+  void SetHideText(bool value) noexcept { FHideText = value; }
+  TColor Color() const noexcept { return FColor; }
+  void SetColor(TColor value) noexcept { FColor = value; }
+
+  TColor ColorBk() const noexcept { return FColorBk; }
+  void SetColorBk(TColor value);
+  TColor ColorBkSel() const noexcept { return FColorBkSel; }
+  void SetColorBkSel(TColor value) { FColorBkSel = Resolve(value); }
+  TColor ColorTextSel() const noexcept { return FColorTextSel; }
+  void SetColorTextSel(TColor value) { FColorTextSel = Resolve(value); }
+  TColor ColorCR() const noexcept { return FColorCR; }
+  void SetColorCR(TColor value) { FColorCR = Resolve(value); }
+  TColor ColorCRSel() const noexcept { return FColorCRSel; }
+  void SetColorCRSel(TColor value) { FColorCRSel = Resolve(value); }
+  TColor ColorSpcSgl() const noexcept { return FColorSpcSgl; }
+  void SetColorSpcSgl(TColor value) { FColorSpcSgl = Resolve(value); }
+  TColor ColorSpcDbl() const noexcept { return FColorSpcDbl; }
+  void SetColorSpcDbl(TColor value) { FColorSpcDbl = Resolve(value); }
+  TColor ColorSpcErr() const noexcept { return FColorSpcErr; }
+  void SetColorSpcErr(TColor value) { FColorSpcErr = Resolve(value); }
+  TColor ColorSpcSel() const noexcept { return FColorSpcSel; }
+  void SetColorSpcSel(TColor value) { FColorSpcSel = Resolve(value); }
+  TColor ColorGrid() const noexcept { return FColorGrid; }
+  void SetColorGrid(TColor value) { FColorGrid = Resolve(value); }
+  TColor ColorRuler() const noexcept { return FColorRuler; }
+  void SetColorRuler(TColor value) { FColorRuler = Resolve(value); }
+  TColor ColorExHtml() const noexcept { return FColorExHtml; }
+  void SetColorExHtml(TColor value) { FColorExHtml = Resolve(value); }
+  TColor ColorLink() const noexcept { return FColorLink; }
+  void SetColorLink(TColor value) { FColorLink = Resolve(value); }
+  TColor ColorSjisErr() const noexcept { return FColorSjisErr; }
+  void SetColorSjisErr(TColor value) { FColorSjisErr = Resolve(value); }
+
+  bool ShowSpcSgl() const noexcept { return FShowSpcSgl; }
+  void SetShowSpcSgl(bool value) noexcept { FShowSpcSgl = value; }
+  bool ShowSpcDbl() const noexcept { return FShowSpcDbl; }
+  void SetShowSpcDbl(bool value) noexcept { FShowSpcDbl = value; }
+  bool ShowSpcErr() const noexcept { return FShowSpcErr; }
+  void SetShowSpcErr(bool value) noexcept { FShowSpcErr = value; }
+  bool ShowCR() const noexcept { return FShowCR; }
+  void SetShowCR(bool value) noexcept { FShowCR = value; }
+  bool ShowEOF() const noexcept { return FShowEOF; }
+  void SetShowEOF(bool value) noexcept { FShowEOF = value; }
+  bool ShowGrid() const noexcept { return FShowGrid; }
+  void SetShowGrid(bool value) noexcept { FShowGrid = value; }
+  bool ShowTab() const noexcept { return FShowTab; }
+  void SetShowTab(bool value) noexcept { FShowTab = value; }
   bool ShowExHtmlInt() const noexcept { return FShowExHtmlInt; }
   void SetShowExHtmlInt(bool value) noexcept { FShowExHtmlInt = value; }
   bool ShowExHtmlStr() const noexcept { return FShowExHtmlStr; }
@@ -150,25 +361,172 @@ public:
   void SetShowSjisErr(bool value) noexcept { FShowSjisErr = value; }
   bool ShowKeyword() const noexcept { return FShowKeyword; }
   void SetShowKeyword(bool value) noexcept { FShowKeyword = value; }
+  bool ShowLineNo() const noexcept { return FShowLineNo; }
+  void SetShowLineNo(bool value);
+  bool ShowRuler() const noexcept { return FShowRuler; }
+  void SetShowRuler(bool value);
 
+  const TAEFont& Font() const noexcept { return FFont; }
+  // Stores the font and, when the window exists, measures again.
+  void SetFont(const TAEFont& font);
+
+  // --- Events -------------------------------------------------------------
+  TMoveCaretEvent OnMoveCaret;
+  TNotifyEvent OnChangeText;
+  TNotifyEvent OnChangeModified;
   TParseUserEvent OnParseUser;
 
-  virtual void ParseDefault(TAEItem& item);
-  virtual void ParseKeyword(TAEItem& item);
-  virtual void ParseLine(int row);
-  virtual void ParseItem(TAEItem& item);
+  // --- State (fields) -------------------------------------------------------
+  int CaretX = 0;
+  int CaretY = 0;
+  int RememberedX = 0;
+  int CaretCol = 0;
+  int CaretRow = 0;
+  int CaretWidth = 2;
+  bool CaretEnabled = true;
+  int ClientWidth = 0;
+  int ClientHeight = 0;
+  int TextAreaHeight = 0;
+  int LeftMargin = 0;
+  int LineHeight = 0;
+  int CharHeight = 0;
+  int LineSpacing = 2;
+  int TopMargin = 4;
+  int TabSize = 8;
+  int GridStep = 50;
+  int GridRows = 5;
+  int VertPos = 0;
+  int HorzExtent = 2000;
+  int HorzPos = 0;
+  int SpcSglWidth = 0;
+  int SpcDblWidth = 0;
+  int CRMarkWidth = 0;
+  int EOFWidth = 0;
+  int TabWidth = 0;
+  char16_t CRMark = u'\u21B2';
+  char16_t TabMark = u'\u21E5';
+  int PrevRow = 0;
+  int PrevBoxRow = 0;
+  int PrevLineRow = 0;
+  std::uint8_t SpcSglMarkStyle = 0;
+  std::uint8_t SpcDblMarkStyle = 0;
+  int BkPictureX = 0;
+  int BkPictureY = 0;
+  TColor TextColor = 0;
+  std::array<TColor, 267> KindColors{};
 
-  void ParseSjisErr(TAEItem& item);
+  bool MouseSelecting = false;
+  bool SelExists = false;
+  bool DropNoClipboard = false;
+  bool OverlayTrim = false;
+  TAESelKind SelKind = askNormal;
+  TAEPoint SelAnchor;  // (column, row)
+  TAEPoint SelActive;
+  TAEPoint SelStart;
+  TAEPoint SelEnd;
+  TAEPoint BoxAnchor;  // (document x, row)
+  TAEPoint BoxActive;
+  TAERect BoxRect;     // Left, Right in document x; Top, Bottom rows
+  int LineAnchor = 0;
+  int LineActive = 0;
+  int LineFirst = 0;
+  int LineLast = 0;
 
 protected:
-  TAETextServices* FTextServices;
+  // Toolkit events, published by TAAEdit.
+  TNotifyEvent OnEnter;
+  TNotifyEvent OnExit;
+  TMouseWheelEvent OnMouseWheel;
+  TMouseWheelUpDownEvent OnMouseWheelDown;
+  TMouseWheelUpDownEvent OnMouseWheelUp;
+
+  // Message handlers.
+  void WMSize(TAEMessage& message);
+  void WMScroll(TAEMessage& message, bool vertical);
+  void WMMouseWheel(TAEMessage& message);
+  void WMSetFocus(TAEMessage& message);
+  void WMKillFocus(TAEMessage& message);
+  // The font-change handling, run by SetFont.
+  void FontChanged();
+
+  // Steps of UpdateScrollBars: each bar's range from the current geometry
+  // (TextAreaHeight as last computed).
+  void PushVertRange();
+  void PushHorzRange();
+
+  TColor Resolve(TColor color) const;
+  void SetCursorShape(TAECursor cursor);
+  // The host, creating the window first when it does not exist.
+  TAEWindowHost& Window();
+  // Width of position `pos` (1..length) of a tokenised line, measured on dc.
+  int WidthAt(TAEWindowHost& dc, const TAEItem& item, std::size_t pos) const;
+  // Sum of the widths of a tokenised line's first `count` positions.
+  int WidthOf(const TAEItem& item, std::size_t count);
+  // The line at `row` tokenised, or nullptr for a row outside the store.
+  TAEItem* TokenisedLine(int row);
+
+  TAESystemServices* FServices;
+  TAEWindowHost* FHost = nullptr;
+  bool FDestroying = false;
   TAEStrings FLines;
   TAEKeywordGroups FKeywords;
+  std::unique_ptr<TAERuler> FRuler;
+  TAEFont FFont;
+  int FWidth = 0;
+  int FHeight = 0;
+  TAECursor FCursor = TAECursor::IBeam;
+
+  TAEBorderStyle FBorderStyle = absSingle;
+  bool FReadOnly = false;
+  bool FHideText = false;
+  bool FModified = false;
+  int FWheelScroll = 3;
+  TColor FColor = AESysColor(aeColorWindow);
+  TColor FColorBk = 0;
+  TColor FColorBkSel = 0;
+  TColor FColorTextSel = 0;
+  TColor FColorCR = 0;
+  TColor FColorCRSel = 0;
+  TColor FColorSpcSgl = 0;
+  TColor FColorSpcDbl = 0;
+  TColor FColorSpcErr = 0;
+  TColor FColorSpcSel = 0;
+  TColor FColorGrid = 0;
+  TColor FColorRuler = 0;
+  TColor FColorExHtml = 0;
+  TColor FColorLink = 0;
+  TColor FColorSjisErr = 0;
+  bool FShowSpcSgl = true;
+  bool FShowSpcDbl = true;
+  bool FShowSpcErr = true;
+  bool FShowCR = true;
+  bool FShowEOF = true;
+  bool FShowLineNo = true;
+  bool FShowRuler = true;
+  bool FShowGrid = true;
+  bool FShowTab = true;
   bool FShowExHtmlInt = true;
   bool FShowExHtmlStr = true;
   bool FShowLink = true;
   bool FShowSjisErr = false;
   bool FShowKeyword = false;
+};
+
+// The view with the toolkit's events published.
+class TAAEdit : public TCustomAAEdit {
+public:
+  using TCustomAAEdit::TCustomAAEdit;
+  using TCustomAAEdit::OnEnter;
+  using TCustomAAEdit::OnExit;
+  using TCustomAAEdit::OnMouseWheel;
+  using TCustomAAEdit::OnMouseWheelDown;
+  using TCustomAAEdit::OnMouseWheelUp;
+};
+
+// The view that other code drives through numbered window messages.
+class TExAAEdit : public TAAEdit {
+public:
+  using TAAEdit::TAAEdit;
 };
 
 // Length of the keyword `keyword` when it stands at position `pos` of the

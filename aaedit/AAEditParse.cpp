@@ -131,13 +131,13 @@ void TCustomAAEdit::ParseSjisErr(TAEItem& item) {
   for (int a = 1; a <= n; ++a) {
     TAEAttRec& att = item.Atts[static_cast<std::size_t>(a)];
     if (att.Kind != akNormal) continue;
-    if (!FTextServices->IsSjisEncodable(item.Text[static_cast<std::size_t>(a - 1)])) att.Kind = akSjisErr;
+    if (!FServices->IsSjisEncodable(item.Text[static_cast<std::size_t>(a - 1)])) att.Kind = akSjisErr;
   }
 }
 
 void TCustomAAEdit::ParseKeyword(TAEItem& item) {
   std::u16string lowered = item.Text;
-  FTextServices->LowerCase(lowered);
+  FServices->LowerCase(lowered);
   const int n = CoveredCount(item);
   int pos = 1;
   while (pos <= n) {

@@ -1,6 +1,7 @@
 // The line store and the plain string lists of the character-art view.
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <string>
 
 #include "AAEdit.h"
@@ -110,6 +111,16 @@ void TAEStrList::Add(std::u16string_view text) {
 
 void TAEStrList::Clear() {
   while (!FItems.empty()) FItems.pop_back();
+}
+
+bool SplitText(TAEStrList& list, std::u16string_view text) {
+  try {
+    list.Clear();
+    ForEachLine(text, [&list](std::u16string_view line) { list.Add(line); });
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
 }
 
 }  // namespace aaedit

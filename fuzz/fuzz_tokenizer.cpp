@@ -6,7 +6,7 @@
 #include <string>
 
 #include "AAEdit.h"
-#include "AETestTextServices.h"
+#include "AETestSystemServices.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t i = 0; i < units.size(); ++i)
     units[i] = static_cast<char16_t>(data[2 + 2 * i] | (data[3 + 2 * i] << 8));
 
-  aaedit_test::TTestTextServices services;
+  aaedit_test::TTestSystemServices services;
   aaedit::TCustomAAEdit view(services);
   view.SetShowExHtmlInt(flags & 1);
   view.SetShowExHtmlStr(flags & 2);

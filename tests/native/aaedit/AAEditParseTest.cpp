@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "AETestTextServices.h"
+#include "AETestSystemServices.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ protected:
 
   std::string KindsOf(const std::u16string& text) { return Kinds(Parse(text)); }
 
-  aaedit_test::TTestTextServices services;
+  aaedit_test::TTestSystemServices services;
   TCustomAAEdit view{services};
 };
 
@@ -84,7 +84,7 @@ TEST_F(AAEditParseTest, NewViewTokenisesReferencesAndLinksButNotSjisOrKeywords) 
   EXPECT_FALSE(static_cast<bool>(view.OnParseUser));
   EXPECT_EQ(view.Lines().Count(), 0);
   for (const TAEStrList& group : view.Keywords()) EXPECT_EQ(group.Count(), 0);
-  EXPECT_EQ(&view.TextServices(), &services);
+  EXPECT_EQ(&view.Services(), &services);
 }
 
 TEST_F(AAEditParseTest, HalfWidthSpacesAreErrorsAtTheStartAndInRuns) {
@@ -382,7 +382,7 @@ public:
 };
 
 TEST(AAEditDescendantTest, ParseItemGoesThroughTheVirtualSteps) {
-  aaedit_test::TTestTextServices services;
+  aaedit_test::TTestSystemServices services;
   TStarView view(services);
   TAEStrings& lines = view.Lines();
   lines.Add(u"a *\t");

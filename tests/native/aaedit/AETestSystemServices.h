@@ -3,16 +3,17 @@
 // Code page 932 as the view sees it through WideCharToMultiByte: Hangul
 // syllables (U+AC00..U+D7A3) and surrogate halves (converted one at a time)
 // need the default character; everything else, U+00A9 included (mapped by
-// best fit), converts. Lower-casing covers ASCII and full-width Latin.
+// best fit), converts. Lower-casing covers ASCII and full-width Latin. The
+// system colours are those of the classic Windows scheme.
 #pragma once
 
 #include <string>
 
-#include "AETextServices.h"
+#include "AESystemServices.h"
 
 namespace aaedit_test {
 
-class TTestTextServices : public aaedit::TAETextServices {
+class TTestSystemServices : public aaedit::TAESystemServices {
 public:
   bool IsSjisEncodable(char16_t c) override {
     ++EncodeCalls;
@@ -26,6 +27,15 @@ public:
     for (char16_t& c : text) {
       if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
       else if (c >= 0xFF21 && c <= 0xFF3A) c = static_cast<char16_t>(c + 0x20);  // Ａ..Ｚ
+    }
+  }
+
+  aaedit::TColor SysColor(int index) override {
+    switch (index) {
+      case aaedit::aeColorWindow: return aaedit::AERgb(255, 255, 255);
+      case aaedit::aeColorHighlight: return aaedit::AERgb(0, 120, 215);
+      case aaedit::aeColorHighlightText: return aaedit::AERgb(255, 255, 255);
+      default: return 0;
     }
   }
 

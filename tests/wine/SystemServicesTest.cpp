@@ -5,13 +5,13 @@
 #include <string>
 
 #include "AAEdit.h"
-#include "AETextServicesWin32.h"
+#include "AESystemServicesWin32.h"
 
 namespace oriskel_test {
 namespace {
 
-TEST(TextServices, CodePage932DecidesWhatIsUnencodable) {
-  oriskel::TWin32TextServices services;
+TEST(SystemServices, CodePage932DecidesWhatIsUnencodable) {
+  oriskel::TWin32SystemServices services;
   struct TCase {
     char16_t Unit;
     bool Encodable;
@@ -28,8 +28,8 @@ TEST(TextServices, CodePage932DecidesWhatIsUnencodable) {
     EXPECT_EQ(services.IsSjisEncodable(c.Unit), c.Encodable) << std::hex << static_cast<int>(c.Unit);
 }
 
-TEST(TextServices, TheTokenizerMarksOnlyWhatTheCodePageCannotCarry) {
-  oriskel::TWin32TextServices services;
+TEST(SystemServices, TheTokenizerMarksOnlyWhatTheCodePageCannotCarry) {
+  oriskel::TWin32SystemServices services;
   aaedit::TCustomAAEdit view(services);
   view.SetShowSjisErr(true);
   aaedit::TAEItem& item = view.Lines().Add(u"a\u00A9\uD55C\u3042");
@@ -41,8 +41,8 @@ TEST(TextServices, TheTokenizerMarksOnlyWhatTheCodePageCannotCarry) {
   EXPECT_EQ(item.Atts[4].Kind, aaedit::akNormal);
 }
 
-TEST(TextServices, LowerCasingKeepsTheLengthAndFoldsWideLetters) {
-  oriskel::TWin32TextServices services;
+TEST(SystemServices, LowerCasingKeepsTheLengthAndFoldsWideLetters) {
+  oriskel::TWin32SystemServices services;
   std::u16string text = u"ABC\uFF21\uFF22\u00C0\u3042z";
   services.LowerCase(text);
   EXPECT_EQ(text, u"abc\uFF41\uFF42\u00E0\u3042z");

@@ -1,10 +1,10 @@
-#include "AETextServicesWin32.h"
+#include "AESystemServicesWin32.h"
 
 #include <windows.h>
 
 namespace oriskel {
 
-bool TWin32TextServices::IsSjisEncodable(char16_t c) {
+bool TWin32SystemServices::IsSjisEncodable(char16_t c) {
   const wchar_t unit = static_cast<wchar_t>(c);
   char bytes[8];
   BOOL usedDefault = FALSE;
@@ -12,10 +12,14 @@ bool TWin32TextServices::IsSjisEncodable(char16_t c) {
   return n > 0 && !usedDefault;
 }
 
-void TWin32TextServices::LowerCase(std::u16string& text) {
+void TWin32SystemServices::LowerCase(std::u16string& text) {
   if (text.empty()) return;
   static_assert(sizeof(wchar_t) == sizeof(char16_t), "wchar_t must be a UTF-16 code unit");
   CharLowerBuffW(reinterpret_cast<wchar_t*>(&text[0]), static_cast<DWORD>(text.size()));
+}
+
+aaedit::TColor TWin32SystemServices::SysColor(int index) {
+  return static_cast<aaedit::TColor>(GetSysColor(index));
 }
 
 }  // namespace oriskel

@@ -1,0 +1,329 @@
+// Metrics and scrolling of the character-art view: character widths, the
+// column/x conversions, the geometry of the text area, scroll ranges and
+// positions, the caret's place, invalidation and the size, scroll, wheel and
+// focus messages.
+#include <algorithm>
+#include <climits>
+#include <cstddef>
+
+#include "AAEdit.h"
+
+namespace aaedit {
+
+std::int32_t CharWidthCache[65536];
+
+namespace {
+
+// Fills the cache with "not measured" before anything reads it.
+struct CharWidthCacheInit {
+  CharWidthCacheInit() { std::fill(std::begin(CharWidthCache), std::end(CharWidthCache), -1); }
+} charWidthCacheInit;
+
+bool IsThaiUpperMark(char16_t c) {
+  return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E);
+}
+
+std::uint16_t Low16(std::uintptr_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
+std::uint16_t High16(std::uintptr_t value) { return static_cast<std::uint16_t>((value >> 16) & 0xFFFF); }
+
+}  // namespace
+
+int CachedCharWidth(TAEWindowHost& dc, char16_t c) {
+  std::int32_t& entry = CharWidthCache[c];
+  if (entry >= 0) return entry;
+  entry = IsThaiUpperMark(c) ? 0 : dc.CharExtent(c);
+  return entry;
+}
+
+TAEItem* TCustomAAEdit::TokenisedLine(int row) {
+  if (row < 0 || row >= FLines.Count()) return nullptr;
+  TAEItem& item = FLines.Get(row);
+  if (item.Dirty) ParseItem(item);
+  return &item;
+}
+
+int TCustomAAEdit::WidthAt(TAEWindowHost& dc, const TAEItem& item, std::size_t pos) const {
+  const char16_t c = item.Text[pos - 1];
+  const TAEAttKind kind = pos < item.Atts.size() ? item.Atts[pos].Kind : akNormal;
+  if (kind == akTab) return TabWidth;
+  if (kind == akExHtml) return c == u'&' ? CachedCharWidth(dc, item.Atts[pos].Value) : 0;
+  return CachedCharWidth(dc, c);
+}
+
+int TCustomAAEdit::WidthOf(const TAEItem& item, std::size_t count) {
+  TAEWindowHost& dc = Window();
+  const std::size_t n = std::min(item.Text.size(), count);
+  int sum = 0;
+  for (std::size_t pos = 1; pos <= n; ++pos) sum += WidthAt(dc, item, pos);
+  return sum;
+}
+
+int TCustomAAEdit::PositionWidth(const TAEItem& item, int pos) {
+  if (pos < 1 || static_cast<std::size_t>(pos) > item.Text.size()) return 0;
+  return WidthAt(Window(), item, static_cast<std::size_t>(pos));
+}
+
+int TCustomAAEdit::LineWidth(TAEItem& item) {
+  ParseItem(item);
+  return WidthOf(item, item.Text.size());
+}
+
+int TCustomAAEdit::ColToX(int col, int row) {
+  if (row < 0 || row >= FLines.Count() || col <= 0) return 0;
+  TAEItem* item = TokenisedLine(row);
+  if (item->Text.empty()) return 0;
+  return WidthOf(*item, static_cast<std::size_t>(col));
+}
+
+int TCustomAAEdit::XToCol(int x, int row) {
+  if (row < 0 || row >= FLines.Count() || x <= 0) return 0;
+  TAEItem* item = TokenisedLine(row);
+  if (item->Text.empty()) return 0;
+  TAEWindowHost& dc = Window();
+  const std::u16string& text = item->Text;
+  const TAEAttRecs& atts = item->Atts;
+  const std::size_t n = text.size();
+  int sum = 0;
+  std::size_t i = 1;
+  while (i <= n) {
+    int w;
+    std::size_t next = i + 1;
+    if (atts[i].Kind == akExHtml) {
+      w = CachedCharWidth(dc, atts[i].Value);
+      while (next <= n && atts[next].Kind == akExHtml && text[next - 1] != u'&') ++next;
+    } else if (atts[i].Kind == akTab) {
+      w = TabWidth;
+    } else {
+      w = CachedCharWidth(dc, text[i - 1]);
+    }
+    if (sum + w / 2 > x) break;
+    sum += w;
+    i = next;
+  }
+  return static_cast<int>(std::min<std::size_t>(i - 1, INT_MAX));
+}
+
+int TCustomAAEdit::YToRow(int clientY) const {
+  if (LineHeight <= 0) return 0;
+  return std::max(0, (clientY + VertPos - TopMargin) / LineHeight);
+}
+
+TAEPoint TCustomAAEdit::ClientToDoc(int clientX, int clientY) const {
+  return {clientX + HorzPos - LeftMargin, clientY + VertPos - TopMargin};
+}
+
+int TCustomAAEdit::LineNoWidth() {
+  if (!FShowLineNo) return 4;
+  return Window().TextExtent(u"000000").cx;
+}
+
+void TCustomAAEdit::UpdateMetrics() {
+  TAEWindowHost& dc = Window();
+  dc.SelectFont(FFont);
+  std::fill(std::begin(CharWidthCache), std::end(CharWidthCache), -1);
+  TextColor = Resolve(FFont.Color);
+  CharHeight = dc.TextExtent(u"000000").cy;
+  LineHeight = CharHeight + LineSpacing;
+  LeftMargin = LineNoWidth();
+  SpcSglWidth = dc.TextExtent(u" ").cx;
+  SpcDblWidth = dc.TextExtent(u"\u3000").cx;
+  CRMarkWidth = dc.TextExtent(std::u16string_view(&CRMark, 1)).cx;
+  EOFWidth = dc.TextExtent(u"[EOF]").cx;
+  TabWidth = SpcSglWidth * TabSize;
+}
+
+void TCustomAAEdit::PushVertRange() {
+  TAEScrollInfo info;
+  info.Max = std::max(TextAreaHeight, (FLines.Count() + 3) * LineHeight);
+  info.Page = static_cast<unsigned>(TextAreaHeight + 1);
+  info.Pos = VertPos;
+  info.TrackPos = VertPos;
+  Window().SetScrollInfo(AE_SB_VERT, info, true);
+}
+
+void TCustomAAEdit::PushHorzRange() {
+  TAEScrollInfo info;
+  info.Max = std::max(HorzExtent, ClientWidth - LeftMargin);
+  info.Page = static_cast<unsigned>(ClientWidth - LeftMargin);
+  info.Pos = HorzPos;
+  info.TrackPos = HorzPos;
+  Window().SetScrollInfo(AE_SB_HORZ, info, true);
+}
+
+void TCustomAAEdit::UpdateScrollBars(bool vertical, bool horizontal) {
+  TextAreaHeight = ClientHeight - TopMargin;
+  if (vertical) PushVertRange();
+  if (horizontal) PushHorzRange();
+}
+
+void TCustomAAEdit::SetVertPos(int pos) {
+  const int content = (FLines.Count() + 3) * LineHeight;
+  if (pos < 0 || content < TextAreaHeight) {
+    pos = 0;
+  } else if (pos > content - TextAreaHeight) {
+    pos = content - TextAreaHeight;
+  }
+  VertPos = pos;
+  UpdateCaret(false);
+  Window().SetScrollPos(AE_SB_VERT, VertPos, true);
+  const TAERect textArea{0, TopMargin, ClientWidth, ClientHeight};
+  FHost->InvalidateRect(&textArea, false);
+}
+
+void TCustomAAEdit::SetHorzPos(int pos) {
+  if (ClientWidth - LeftMargin <= HorzExtent) {
+    pos = std::min(std::max(0, pos), HorzExtent + LeftMargin - ClientWidth);
+  } else {
+    // The text area is wider than the document: nothing to scroll.
+    pos = 0;
+  }
+  if (pos == HorzPos) return;
+  HorzPos = pos;
+  UpdateCaret(false);
+  UpdateRuler();
+  Window().SetScrollPos(AE_SB_HORZ, HorzPos, true);
+  FHost->InvalidateRect(nullptr, false);
+}
+
+void TCustomAAEdit::ClampScrollPos() {
+  SetVertPos(VertPos);
+  SetHorzPos(HorzPos);
+}
+
+void TCustomAAEdit::ScrollToCaret() {
+  if (CaretY < TopMargin && VertPos > 0) {
+    SetVertPos(CaretY + VertPos - TopMargin);
+  } else {
+    const int bottom = ClientHeight - 2 * LineHeight;
+    if (CaretY > bottom) SetVertPos(CaretY + VertPos - bottom);
+  }
+  if (CaretX < LeftMargin && HorzPos > 0) {
+    SetHorzPos(HorzPos + CaretX - LeftMargin - 30);
+  } else if (CaretX > ClientWidth - 30) {
+    SetHorzPos(CaretX + HorzPos - ClientWidth + 30);
+  }
+}
+
+void TCustomAAEdit::UpdateCaret(bool rememberX) {
+  CaretX = ColToX(CaretCol, CaretRow) + LeftMargin - HorzPos;
+  CaretY = CaretRow * LineHeight + TopMargin - VertPos;
+  if (rememberX) RememberedX = CaretX - LeftMargin + HorzPos;
+  if (!CaretEnabled) return;
+  TAEWindowHost& window = Window();
+  const bool focused = window.Focused();
+  if (focused) {
+    window.CreateCaret(CaretWidth, CharHeight);
+    window.SetCaretPos(CaretX, CaretY);
+  }
+  window.SetImeCompositionWindow(CaretX, CaretY, FFont);
+  if (focused) window.ShowCaret();
+  if (OnMoveCaret && FLines.Count() >= 1) OnMoveCaret(*this, CaretCol, CaretRow);
+}
+
+void TCustomAAEdit::UpdateRuler() {
+  FRuler->DrawScale(LeftMargin - HorzPos, GridStep, FColorRuler, FColorBk);
+}
+
+void TCustomAAEdit::InvalidateRuler() {
+  if (!HandleAllocated()) return;
+  const TAERect strip{0, 0, ClientWidth, TopMargin};
+  FHost->InvalidateRect(&strip, false);
+}
+
+void TCustomAAEdit::InvalidateLines(int first, int count) {
+  const int y = first * LineHeight + TopMargin - VertPos;
+  InvalidateBand(y, y + count * LineHeight);
+}
+
+void TCustomAAEdit::InvalidateBand(int top, int bottom) {
+  if (!HandleAllocated() || bottom <= top) return;
+  const TAERect band{0, top, ClientWidth, bottom};
+  FHost->InvalidateRect(&band, false);
+}
+
+void TCustomAAEdit::MarkLinesDirty() {
+  for (int row = 0; row < FLines.Count(); ++row) FLines.Get(row).Dirty = true;
+}
+
+void TCustomAAEdit::RefreshView() {
+  CollapseSelection();
+  UpdateMetrics();
+  UpdateScrollBars(true, true);
+  UpdateRuler();
+  SetShowRuler(FShowRuler);
+  SetShowLineNo(FShowLineNo);
+  UpdateCaret(true);
+  MarkLinesDirty();
+  FHost->InvalidateRect(nullptr, false);
+}
+
+void TCustomAAEdit::WMSize(TAEMessage& message) {
+  DefaultHandler(message);
+  ClientWidth = Low16(static_cast<std::uintptr_t>(message.LParam));
+  ClientHeight = High16(static_cast<std::uintptr_t>(message.LParam));
+  FRuler->SetWidth(ClientWidth);
+  UpdateScrollBars(true, true);
+  ClampScrollPos();
+  UpdateRuler();
+  FHost->InvalidateRect(nullptr, false);
+  message.Result = 0;
+}
+
+void TCustomAAEdit::WMScroll(TAEMessage& message, bool vertical) {
+  message.Result = 0;
+  const int code = static_cast<std::int16_t>(Low16(message.WParam));
+  const int bar = vertical ? AE_SB_VERT : AE_SB_HORZ;
+  const int pos = vertical ? VertPos : HorzPos;
+  const int page = vertical ? TextAreaHeight : ClientWidth;
+  int target;
+  switch (code) {
+    case AE_SB_LINEUP: target = pos - 1; break;
+    case AE_SB_LINEDOWN: target = pos + 1; break;
+    case AE_SB_PAGEUP: target = pos - page; break;
+    case AE_SB_PAGEDOWN: target = pos + page; break;
+    case AE_SB_THUMBPOSITION:
+    case AE_SB_THUMBTRACK: target = Window().GetScrollInfo(bar).TrackPos; break;
+    case AE_SB_TOP: target = 0; break;
+    case AE_SB_BOTTOM: target = vertical ? INT_MAX : HorzExtent; break;
+    default: return;
+  }
+  if (vertical) {
+    SetVertPos(target);
+  } else {
+    SetHorzPos(target);
+  }
+}
+
+void TCustomAAEdit::WMMouseWheel(TAEMessage& message) {
+  const int delta = static_cast<std::int16_t>(High16(message.WParam));
+  const TAEPoint mouse{static_cast<std::int16_t>(Low16(static_cast<std::uintptr_t>(message.LParam))),
+                       static_cast<std::int16_t>(High16(static_cast<std::uintptr_t>(message.LParam)))};
+  bool handled = false;
+  if (OnMouseWheel) OnMouseWheel(*this, delta, mouse, handled);
+  if (!handled) {
+    if (delta < 0 && OnMouseWheelDown) OnMouseWheelDown(*this, mouse, handled);
+    if (delta > 0 && OnMouseWheelUp) OnMouseWheelUp(*this, mouse, handled);
+  }
+  const int amount = FWheelScroll * LineHeight;
+  SetVertPos(delta < 0 ? VertPos + amount : VertPos - amount);
+  message.Result = 0;
+}
+
+void TCustomAAEdit::WMSetFocus(TAEMessage& message) {
+  DefaultHandler(message);
+  UpdateCaret(true);
+  if (OnEnter) OnEnter(*this);
+  message.Result = 0;
+}
+
+void TCustomAAEdit::WMKillFocus(TAEMessage& message) {
+  DefaultHandler(message);
+  if (FHost != nullptr) {
+    FHost->HideCaret();
+    FHost->DestroyCaret();
+  }
+  if (OnExit) OnExit(*this);
+  message.Result = 0;
+}
+
+}  // namespace aaedit

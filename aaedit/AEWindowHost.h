@@ -1,0 +1,171 @@
+// The seam between the character-art view and its window. The view keeps all
+// state and behaviour; a host gives it the window's services: creation on
+// demand, measuring with the view's font, scroll bars, invalidation, focus,
+// the system caret, the cursor, the key state, the IME composition window and
+// the platform's default message processing. The Win32 host implements them
+// with a real window; tests fake them and check what was asked.
+//
+// Messages reach the view through TCustomAAEdit::Dispatch with a TAEMessage
+// record; the numbers are the Windows message numbers, spelled here so that
+// the core needs no platform header.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "AESystemServices.h"
+
+namespace aaedit {
+
+struct TAEPoint {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TAEPoint& o) const { return X == o.X && Y == o.Y; }
+  bool operator!=(const TAEPoint& o) const { return !(*this == o); }
+};
+
+struct TAESize {
+  int cx = 0;
+  int cy = 0;
+};
+
+struct TAERect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  bool operator==(const TAERect& o) const {
+    return Left == o.Left && Top == o.Top && Right == o.Right && Bottom == o.Bottom;
+  }
+};
+
+// One window message: what the window procedure received, and its answer.
+struct TAEMessage {
+  std::uint32_t Msg = 0;
+  std::uintptr_t WParam = 0;
+  std::intptr_t LParam = 0;
+  std::intptr_t Result = 0;
+};
+
+// Window message numbers.
+constexpr std::uint32_t AE_WM_SETFOCUS = 0x0007;
+constexpr std::uint32_t AE_WM_KILLFOCUS = 0x0008;
+constexpr std::uint32_t AE_WM_SIZE = 0x0005;
+constexpr std::uint32_t AE_WM_PAINT = 0x000F;
+constexpr std::uint32_t AE_WM_ERASEBKGND = 0x0014;
+constexpr std::uint32_t AE_WM_NCLBUTTONDOWN = 0x00A1;
+constexpr std::uint32_t AE_WM_NCRBUTTONDOWN = 0x00A4;
+constexpr std::uint32_t AE_WM_NCMBUTTONDOWN = 0x00A7;
+constexpr std::uint32_t AE_WM_HSCROLL = 0x0114;
+constexpr std::uint32_t AE_WM_VSCROLL = 0x0115;
+constexpr std::uint32_t AE_WM_LBUTTONDOWN = 0x0201;
+constexpr std::uint32_t AE_WM_RBUTTONDOWN = 0x0204;
+constexpr std::uint32_t AE_WM_MBUTTONDOWN = 0x0207;
+constexpr std::uint32_t AE_WM_MOUSEWHEEL = 0x020A;
+constexpr std::uintptr_t AE_HTCLIENT = 1;
+
+// Scroll bars and scroll codes.
+constexpr int AE_SB_HORZ = 0;
+constexpr int AE_SB_VERT = 1;
+constexpr int AE_SB_LINEUP = 0;
+constexpr int AE_SB_LINEDOWN = 1;
+constexpr int AE_SB_PAGEUP = 2;
+constexpr int AE_SB_PAGEDOWN = 3;
+constexpr int AE_SB_THUMBPOSITION = 4;
+constexpr int AE_SB_THUMBTRACK = 5;
+constexpr int AE_SB_TOP = 6;
+constexpr int AE_SB_BOTTOM = 7;
+
+// Window styles the view asks for.
+constexpr std::uint32_t AE_WS_BORDER = 0x00800000;
+constexpr std::uint32_t AE_WS_EX_CLIENTEDGE = 0x00000200;
+constexpr std::uint32_t AE_ES_READONLY = 0x0800;
+
+// What SetScrollInfo takes with SIF_ALL, and GetScrollInfo gives back.
+struct TAEScrollInfo {
+  int Min = 0;
+  int Max = 0;
+  unsigned Page = 0;
+  int Pos = 0;
+  int TrackPos = 0;
+};
+
+// A font as the view describes it to the host.
+struct TAEFont {
+  std::u16string Name = u"MS UI Gothic";
+  // Height in points.
+  int Size = 9;
+  TColor Color = 0;
+  bool Bold = false;
+  bool Italic = false;
+  bool operator==(const TAEFont& o) const {
+    return Name == o.Name && Size == o.Size && Color == o.Color && Bold == o.Bold && Italic == o.Italic;
+  }
+  bool operator!=(const TAEFont& o) const { return !(*this == o); }
+};
+
+// Style bits for window creation.
+struct TAECreateParams {
+  std::uint32_t Style = 0;
+  std::uint32_t ExStyle = 0;
+};
+
+enum class TAECursor : std::uint8_t { IBeam, Arrow, Cross, Drag };
+
+class TAEWindowHost {
+public:
+  virtual ~TAEWindowHost() = default;
+
+  // Window lifecycle. CreateHandle creates the window now (it throws when
+  // that is impossible, e.g. without a parent) and calls the view's CreateWnd
+  // once it exists; DestroyHandle calls the view's DestroyWnd and destroys
+  // the window when it exists (the view's destructor calls it, so no message
+  // reaches a destroyed view); RecreateHandle does both.
+  virtual bool HandleAllocated() const = 0;
+  virtual void CreateHandle() = 0;
+  virtual void DestroyHandle() = 0;
+  virtual void RecreateHandle() = 0;
+  // The 3-D look: a single border is drawn as a sunken client edge.
+  virtual bool Ctl3D() const { return true; }
+  // A form designer is editing the view.
+  virtual bool DesignMode() const { return false; }
+
+  // Measuring on the window's own device context, held from window creation
+  // to destruction. SelectFont selects the view's font into it; TextExtent is
+  // GetTextExtentPointW, CharExtent GetTextExtentPoint32W of one code unit.
+  virtual void SelectFont(const TAEFont& font) = 0;
+  virtual TAESize TextExtent(std::u16string_view text) = 0;
+  virtual int CharExtent(char16_t c) = 0;
+
+  // Scroll bars (AE_SB_HORZ, AE_SB_VERT).
+  virtual void SetScrollInfo(int bar, const TAEScrollInfo& info, bool redraw) = 0;
+  virtual TAEScrollInfo GetScrollInfo(int bar) = 0;
+  virtual void SetScrollPos(int bar, int pos, bool redraw) = 0;
+
+  // InvalidateRect; nullptr stands for the whole client area.
+  virtual void InvalidateRect(const TAERect* rect, bool erase) = 0;
+
+  // Focus and the system caret.
+  virtual bool Focused() = 0;
+  virtual void SetFocus() = 0;
+  virtual bool IsWindow(std::uintptr_t window) = 0;
+  virtual void CreateCaret(int width, int height) = 0;
+  virtual void SetCaretPos(int x, int y) = 0;
+  virtual void ShowCaret() = 0;
+  virtual void HideCaret() = 0;
+  virtual void DestroyCaret() = 0;
+
+  // Places the IME composition window at a client point, with the font.
+  virtual void SetImeCompositionWindow(int x, int y, const TAEFont& font) = 0;
+
+  virtual void SetCursor(TAECursor cursor) = 0;
+
+  // GetAsyncKeyState: whether the virtual key is down now.
+  virtual bool KeyDown(int virtualKey) = 0;
+
+  // The platform's default processing of a message (DefWindowProc).
+  virtual void DefaultProc(TAEMessage& message) = 0;
+};
+
+}  // namespace aaedit

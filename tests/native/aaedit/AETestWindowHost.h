@@ -1,0 +1,216 @@
+// A stand-in for the view's window in the view's tests: a deterministic font
+// table like the board font, and a record of what the view asked of the
+// window (scroll bars, invalidated rectangles, caret, cursor, IME window).
+//
+// Widths in dots, after the board font at 12 pt: half-width space 5,
+// full-width space 11, digits 8, "|" 4, other ASCII 6 (with "W" and "M" 10),
+// hiragana 12 to 15 (by code unit), katakana 14, kanji and every other
+// character from U+2E80 on 16, half-width katakana 4 to 10, "[EOF]" as the
+// sum of its characters. Every string is 16 pixels high. Thai letters are 7
+// wide; the host never sees the Thai marks that the cache makes 0 wide.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "AAEdit.h"
+#include "AEWindowHost.h"
+
+namespace aaedit_test {
+
+// The width of one code unit in the test font.
+inline int TestCharWidth(char16_t c) {
+  if (c == u' ') return 5;
+  if (c == u'\u3000') return 11;
+  if (c >= u'0' && c <= u'9') return 8;
+  if (c == u'|') return 4;
+  if (c == u'W' || c == u'M') return 10;
+  if (c < 0x80) return 6;
+  if (c >= 0x0E00 && c <= 0x0E7F) return 7;
+  if (c >= 0x3041 && c <= 0x309F) return 12 + (c % 4);
+  if (c >= 0x30A0 && c <= 0x30FF) return 14;
+  if (c >= 0xFF61 && c <= 0xFF9F) return 4 + (c % 7);
+  if (c >= 0x2E80) return 16;
+  return 9;
+}
+
+class TTestWindowHost : public aaedit::TAEWindowHost {
+public:
+  // A host for `view`, with a client area of `width` x `height` pixels.
+  TTestWindowHost(aaedit::TCustomAAEdit& view, int width, int height)
+      : View(view), ClientWidth(width), ClientHeight(height) {
+    view.SetHost(this);
+  }
+  ~TTestWindowHost() override { View.SetHost(nullptr); }
+
+  // Creates the window and sends the WM_SIZE a real window gets.
+  void Open() {
+    View.HandleNeeded();
+    SendSize(ClientWidth, ClientHeight);
+  }
+
+  void SendSize(int width, int height) {
+    ClientWidth = width;
+    ClientHeight = height;
+    aaedit::TAEMessage m;
+    m.Msg = aaedit::AE_WM_SIZE;
+    m.LParam = static_cast<std::intptr_t>((static_cast<std::uint32_t>(height) << 16) | static_cast<std::uint32_t>(width));
+    View.Dispatch(m);
+  }
+
+  std::intptr_t Send(std::uint32_t msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
+    aaedit::TAEMessage m;
+    m.Msg = msg;
+    m.WParam = wParam;
+    m.LParam = lParam;
+    View.Dispatch(m);
+    return m.Result;
+  }
+
+  // Gives the view the focus (as the window manager would) or takes it.
+  void Focus(bool focused) {
+    HasFocus = focused;
+    Send(focused ? aaedit::AE_WM_SETFOCUS : aaedit::AE_WM_KILLFOCUS);
+  }
+
+  // --- TAEWindowHost ---------------------------------------------------------
+  bool HandleAllocated() const override { return Allocated; }
+  bool Ctl3D() const override { return Look3D; }
+  bool DesignMode() const override { return Designing; }
+
+  void CreateHandle() override {
+    if (!CanCreate) throw aaedit::EAEWindowError("Control has no parent window");
+    ++CreateCount;
+    aaedit::TAECreateParams params;
+    View.CreateParams(params);
+    Params = params;
+    Allocated = true;
+    View.CreateWnd();
+  }
+
+  void DestroyHandle() override {
+    if (!Allocated) return;
+    View.DestroyWnd();
+    Allocated = false;
+    ++DestroyCount;
+  }
+
+  void RecreateHandle() override {
+    DestroyHandle();
+    CreateHandle();
+  }
+
+  void SelectFont(const aaedit::TAEFont& font) override {
+    SelectedFont = font;
+    ++SelectFontCount;
+  }
+
+  aaedit::TAESize TextExtent(std::u16string_view text) override {
+    ++TextExtentCalls;
+    int cx = 0;
+    for (char16_t c : text) cx += TestCharWidth(c);
+    return {cx, CharPixels};
+  }
+
+  int CharExtent(char16_t c) override {
+    ++CharExtentCalls;
+    return TestCharWidth(c);
+  }
+
+  void SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info, bool) override {
+    Bars[bar] = info;
+    ++SetScrollInfoCalls[bar];
+  }
+
+  aaedit::TAEScrollInfo GetScrollInfo(int bar) override { return Bars[bar]; }
+
+  void SetScrollPos(int bar, int pos, bool) override {
+    Bars[bar].Pos = pos;
+    Bars[bar].TrackPos = pos;
+    ++SetScrollPosCalls[bar];
+  }
+
+  void InvalidateRect(const aaedit::TAERect* rect, bool erase) override {
+    Invalidated.push_back(rect ? *rect : aaedit::TAERect{0, 0, ClientWidth, ClientHeight});
+    if (erase) ++ErasingInvalidations;
+  }
+
+  bool Focused() override { return HasFocus; }
+  void SetFocus() override {
+    ++SetFocusCalls;
+    if (!HasFocus) Focus(true);
+  }
+  bool IsWindow(std::uintptr_t window) override { return window == 0 ? false : window != DeadWindow; }
+
+  void CreateCaret(int width, int height) override {
+    CaretExists = true;
+    CaretWidth = width;
+    CaretHeight = height;
+    ++CreateCaretCalls;
+  }
+  void SetCaretPos(int x, int y) override { CaretPos = {x, y}; }
+  void ShowCaret() override { CaretShown = true; }
+  void HideCaret() override { CaretShown = false; }
+  void DestroyCaret() override {
+    CaretExists = false;
+    CaretShown = false;
+  }
+
+  void SetImeCompositionWindow(int x, int y, const aaedit::TAEFont&) override { ImePos = {x, y}; }
+
+  void SetCursor(aaedit::TAECursor cursor) override {
+    CursorShape = cursor;
+    ++SetCursorCalls;
+  }
+
+  bool KeyDown(int virtualKey) override {
+    for (int k : KeysDown)
+      if (k == virtualKey) return true;
+    return false;
+  }
+
+  void DefaultProc(aaedit::TAEMessage& message) override { DefaultMessages.push_back(message.Msg); }
+
+  // --- What the view asked ------------------------------------------------------
+  aaedit::TCustomAAEdit& View;
+  int ClientWidth;
+  int ClientHeight;
+  int CharPixels = 16;
+  bool CanCreate = true;
+  // The toolkit's 3-D look (a single border becomes a client edge) and
+  // whether a form designer is editing the view.
+  bool Look3D = true;
+  bool Designing = false;
+  bool Allocated = false;
+  int CreateCount = 0;
+  int DestroyCount = 0;
+  aaedit::TAECreateParams Params;
+  aaedit::TAEFont SelectedFont;
+  int SelectFontCount = 0;
+  int TextExtentCalls = 0;
+  int CharExtentCalls = 0;
+  aaedit::TAEScrollInfo Bars[2];
+  int SetScrollInfoCalls[2] = {0, 0};
+  int SetScrollPosCalls[2] = {0, 0};
+  std::vector<aaedit::TAERect> Invalidated;
+  int ErasingInvalidations = 0;
+  bool HasFocus = false;
+  int SetFocusCalls = 0;
+  std::uintptr_t DeadWindow = 0xDEAD;
+  bool CaretExists = false;
+  bool CaretShown = false;
+  int CaretWidth = 0;
+  int CaretHeight = 0;
+  int CreateCaretCalls = 0;
+  aaedit::TAEPoint CaretPos;
+  aaedit::TAEPoint ImePos{-1, -1};
+  aaedit::TAECursor CursorShape = aaedit::TAECursor::IBeam;
+  int SetCursorCalls = 0;
+  std::vector<int> KeysDown;
+  std::vector<std::uint32_t> DefaultMessages;
+};
+
+}  // namespace aaedit_test
