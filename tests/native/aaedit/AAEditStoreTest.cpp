@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "AETestTextServices.h"
+#include "AETestSystemServices.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ TEST(AEStringsTest, IndexOutsideTheStoreRaisesTheListError) {
 }
 
 TEST(AEStringsTest, SetLineReplacesTheTextAndMarksTheLineDirty) {
-  aaedit_test::TTestTextServices services;
+  aaedit_test::TTestSystemServices services;
   TCustomAAEdit view(services);
   view.Lines().Add(u"first");
   view.Lines().Add(u"second");
@@ -146,7 +146,7 @@ struct ParsedShapeCase {
 };
 
 TEST(AEStringsTest, ParseItemSizesAttsOneLongerThanTextAndCountsUpToTheFirstNul) {
-  aaedit_test::TTestTextServices services;
+  aaedit_test::TTestSystemServices services;
   TCustomAAEdit view(services);
   view.SetShowSjisErr(true);
   view.SetShowKeyword(true);
@@ -169,7 +169,7 @@ TEST(AEStringsTest, ParseItemSizesAttsOneLongerThanTextAndCountsUpToTheFirstNul)
 }
 
 TEST(AEStringsTest, NulInsideALineIsTokenisedLikeAnyCharacter) {
-  aaedit_test::TTestTextServices services;
+  aaedit_test::TTestSystemServices services;
   TCustomAAEdit view(services);
   TAEItem& item = view.Lines().Add(u"a\0 b c"s);
   view.ParseLine(0);
@@ -180,7 +180,7 @@ TEST(AEStringsTest, NulInsideALineIsTokenisedLikeAnyCharacter) {
 }
 
 TEST(AEStringsTest, ParseLineTokenisesTheRowAndRejectsRowsOutsideTheStore) {
-  aaedit_test::TTestTextServices services;
+  aaedit_test::TTestSystemServices services;
   TCustomAAEdit view(services);
   view.Lines().SetTextStr(u"a\n b");
   view.ParseLine(1);
