@@ -4,14 +4,6 @@
 
 namespace aaedit {
 
-void TAERuler::DrawScale(int origin, int step, TColor lineColor, TColor backColor) {
-  FOrigin = origin;
-  FStep = step;
-  FLineColor = lineColor;
-  FBackColor = backColor;
-  ++FDrawCount;
-}
-
 TCustomAAEdit::TCustomAAEdit(TAESystemServices& services) : FServices(&services) {
   FColorBk = AERgb(239, 239, 239);
   FColorBkSel = Resolve(AESysColor(aeColorHighlight));
@@ -28,8 +20,9 @@ TCustomAAEdit::TCustomAAEdit(TAESystemServices& services) : FServices(&services)
   FColorLink = AERgb(0, 0, 255);
   FColorSjisErr = AERgb(255, 0, 255);
 
-  FRuler = std::make_unique<TAERuler>();
+  FRuler = std::make_unique<TAERuler>(services);
   FRuler->SetBrushColor(FColorBk);
+  FBkPicture = services.CreateBitmap(0, 0);
 
   static constexpr TColor kKindColors[11] = {
       AERgb(0, 128, 0),   AERgb(255, 0, 0),   AERgb(0, 255, 255), AERgb(0, 0, 128),
@@ -91,6 +84,9 @@ void TCustomAAEdit::Dispatch(TAEMessage& message) {
       break;
     case AE_WM_KILLFOCUS:
       WMKillFocus(message);
+      break;
+    case AE_WM_PAINT:
+      WMPaint(message);
       break;
     case AE_WM_ERASEBKGND:
       // Painting covers every pixel it is asked for; nothing is erased.

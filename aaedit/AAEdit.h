@@ -17,6 +17,7 @@
 
 #include "AEClasses.h"
 #include "AESystemServices.h"
+#include "AESurface.h"
 #include "AEWindowHost.h"
 
 namespace aaedit {
@@ -145,40 +146,45 @@ public:
 };
 
 // The ruler bitmap above the text area: 12 pixels high, as wide as the
-// client area; its drawing surface writes in "MS UI Gothic" 8 pt.
+// client area; its drawing surface writes in "MS UI Gothic" 8 pt. Without a
+// bitmap from the system services it keeps only its size.
 class TAERuler {
 public:
-  TAERuler() = default;
+  explicit TAERuler(TAESystemServices& services);
   virtual ~TAERuler() = default;
 
   int Width() const noexcept { return FWidth; }
   int Height() const noexcept { return FHeight; }
-  void SetWidth(int width) noexcept { FWidth = width; }
+  void SetWidth(int width);
   const TAEFont& Font() const noexcept { return FFont; }
+  // The brush colour of the drawing surface (the view's background).
   TColor BrushColor() const noexcept { return FBrushColor; }
   void SetBrushColor(TColor color) noexcept { FBrushColor = color; }
+  // The bitmap, or nullptr.
+  TAEBitmap* Bitmap() const noexcept { return FBitmap.get(); }
 
   // Redraws the whole bitmap: base line, a tick every `step` dots from
-  // `origin`, long labelled ticks every 100 dots.
+  // `origin`, a long tick with its label every 100 dots.
   virtual void DrawScale(int origin, int step, TColor lineColor, TColor backColor);
 
-  // What the last DrawScale drew with.
-  int Origin() const noexcept { return FOrigin; }
-  int Step() const noexcept { return FStep; }
-  TColor LineColor() const noexcept { return FLineColor; }
-  TColor BackColor() const noexcept { return FBackColor; }
-  int DrawCount() const noexcept { return FDrawCount; }
-
 private:
+  std::unique_ptr<TAEBitmap> FBitmap;
   int FWidth = 0;
   int FHeight = 12;
   TAEFont FFont{u"MS UI Gothic", 8};
   TColor FBrushColor = AERgb(255, 255, 255);
-  int FOrigin = 0;
-  int FStep = 0;
-  TColor FLineColor = 0;
-  TColor FBackColor = 0;
-  int FDrawCount = 0;
+};
+
+// The brushes and pens of one paint.
+struct TAEPaintObjects {
+  TAEBrush Bk;
+  TAEBrush Sel;
+  TAEBrush SpcSel;
+  TAEBrush SpcDbl;
+  TAEBrush SpcSgl;
+  TAEBrush SpcErr;
+  TAEPen Ruler;
+  TAEPen Grid;
 };
 
 // Splits `text` into lines as TAEStrings::SetTextStr does and appends one
@@ -283,6 +289,35 @@ public:
   void InvalidateBand(int top, int bottom);
   void MarkLinesDirty();
   void RefreshView();
+
+  // --- Painting -----------------------------------------------------------
+  // Paints the rows meeting `rect` (client coordinates) and their margin cells.
+  void PaintLines(TAESurface& dc, const TAERect& rect);
+  // Selection states of the characters and the end of a row of n code units.
+  void GetLineSelection(int row, int n, TAESelectArray& selection);
+  // Marks the characters of `item` whose centres lie inside the box.
+  void GetBoxSelection(const TAEItem& item, TAESelectArray& selection);
+
+  virtual void PaintTopStrip(TAESurface& dc);
+  virtual void DrawSpcSglLine(TAESurface& dc, int x, int selected, const TAEBrush& brush, int count, int y);
+  virtual void DrawSpcSglLowBox(TAESurface& dc, int x, int selected, const TAEBrush& brush, int count, int y);
+  virtual void DrawSpcSglBox(TAESurface& dc, int x, int selected, const TAEBrush& brush, int count, int y);
+  virtual void DrawSpcDblLine(TAESurface& dc, int x, int selected, const TAEBrush& brush, int count, int y);
+  virtual void DrawSpcDblLowBox(TAESurface& dc, int x, int selected, const TAEBrush& brush, int count, int y);
+  virtual void DrawSpcDblBox(TAESurface& dc, int x, int selected, const TAEBrush& brush, int count, int y);
+  virtual void DrawTabMarks(TAESurface& dc, int x, int count, int y);
+  virtual void DrawBkPictureGrid(TAESurface& dc, const TAERect& rect, const TAEBrush& brush, int row);
+  virtual void DrawBkPicture(TAESurface& dc, const TAERect& rect, const TAEBrush& brush, int row);
+  virtual void DrawBkGrid(TAESurface& dc, const TAERect& rect, const TAEBrush& brush, int row);
+  virtual void DrawBk(TAESurface& dc, const TAERect& rect, const TAEBrush& brush, int row);
+  virtual void DrawTextRun(TAESurface& dc, int x, TColor color, const char16_t* text, int count, int y);
+  virtual void DrawChar(TAESurface& dc, int x, char16_t c, int y);
+  virtual void DrawLineNo(TAESurface& dc, const TAERect& cell, bool longLine, int y, int row);
+
+  // The background picture (nullptr without bitmaps) and the paint's
+  // brushes and pens (nullptr outside PaintLines).
+  TAEBitmap* BkPicture() const noexcept { return FBkPicture.get(); }
+  const TAEPaintObjects* PaintObjects() const noexcept { return FPaint; }
 
   // --- Caret and selection ------------------------------------------------
   bool HasSelection() const;
@@ -440,7 +475,11 @@ protected:
   TMouseWheelUpDownEvent OnMouseWheelDown;
   TMouseWheelUpDownEvent OnMouseWheelUp;
 
+  // The grid lines of a background cell of `row`.
+  void DrawGridLines(TAESurface& dc, const TAERect& rect, int row);
+
   // Message handlers.
+  void WMPaint(TAEMessage& message);
   void WMSize(TAEMessage& message);
   void WMScroll(TAEMessage& message, bool vertical);
   void WMMouseWheel(TAEMessage& message);
@@ -471,6 +510,8 @@ protected:
   TAEStrings FLines;
   TAEKeywordGroups FKeywords;
   std::unique_ptr<TAERuler> FRuler;
+  std::unique_ptr<TAEBitmap> FBkPicture;
+  TAEPaintObjects* FPaint = nullptr;
   TAEFont FFont;
   int FWidth = 0;
   int FHeight = 0;

@@ -1,14 +1,18 @@
 // What the character-art view asks of the platform outside its own window:
 // whether the ANSI code page (932, Shift_JIS) can carry a code unit,
-// lower-casing, and the system colour scheme. The Windows implementation
-// converts with WideCharToMultiByte, lower-cases with CharLowerBuffW and reads
-// GetSysColor; tests use fixed tables.
+// lower-casing, the system colour scheme, and bitmaps to draw on. The Windows
+// implementation converts with WideCharToMultiByte, lower-cases with
+// CharLowerBuffW, reads GetSysColor and makes GDI bitmaps; tests use fixed
+// tables and recording bitmaps.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace aaedit {
+
+class TAEBitmap;
 
 // A colour as COLORREF: 0x00BBGGRR.
 using TColor = std::uint32_t;
@@ -41,6 +45,14 @@ public:
 
   // The current RGB value of a system colour (aeColorWindow, ...).
   virtual TColor SysColor(int index) = 0;
+
+  // A new bitmap with its own drawing surface, or nullptr where nothing can
+  // be drawn (the view then keeps its ruler and background picture empty).
+  virtual std::unique_ptr<TAEBitmap> CreateBitmap(int width, int height) {
+    (void)width;
+    (void)height;
+    return nullptr;
+  }
 };
 
 }  // namespace aaedit

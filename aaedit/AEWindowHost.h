@@ -18,6 +18,8 @@
 
 namespace aaedit {
 
+class TAESurface;
+
 struct TAEPoint {
   int X = 0;
   int Y = 0;
@@ -166,6 +168,15 @@ public:
 
   // The platform's default processing of a message (DefWindowProc).
   virtual void DefaultProc(TAEMessage& message) = 0;
+
+  // BeginPaint: the paint's surface and the update rectangle, or nullptr
+  // when the host cannot paint (the message then gets default processing).
+  // EndPaint ends it; the view calls it also when painting failed.
+  virtual TAESurface* BeginPaint(TAERect& update) {
+    (void)update;
+    return nullptr;
+  }
+  virtual void EndPaint() {}
 };
 
 }  // namespace aaedit
