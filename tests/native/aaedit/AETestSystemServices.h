@@ -4,12 +4,16 @@
 // syllables (U+AC00..U+D7A3) and surrogate halves (converted one at a time)
 // need the default character; everything else, U+00A9 included (mapped by
 // best fit), converts. Lower-casing covers ASCII and full-width Latin. The
-// system colours are those of the classic Windows scheme.
+// system colours are those of the classic Windows scheme; bitmaps record
+// what is drawn on them.
 #pragma once
 
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "AESystemServices.h"
+#include "AETestSurface.h"
 
 namespace aaedit_test {
 
@@ -39,7 +43,15 @@ public:
     }
   }
 
+  std::unique_ptr<aaedit::TAEBitmap> CreateBitmap(int width, int height) override {
+    auto bitmap = std::make_unique<TRecordingBitmap>(width, height);
+    Bitmaps.push_back(bitmap.get());
+    return bitmap;
+  }
+
   int EncodeCalls = 0;
+  // Every bitmap made, in order (the first is the view's ruler).
+  std::vector<TRecordingBitmap*> Bitmaps;
   int LowerCaseCalls = 0;
 };
 
