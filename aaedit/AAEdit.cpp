@@ -42,6 +42,7 @@ TCustomAAEdit::~TCustomAAEdit() {
       FHost->DestroyHandle();
     } catch (...) {
     }
+    FHost->ViewDestroyed();
   }
 }
 

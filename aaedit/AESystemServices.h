@@ -48,11 +48,7 @@ public:
 
   // A new bitmap with its own drawing surface, or nullptr where nothing can
   // be drawn (the view then keeps its ruler and background picture empty).
-  virtual std::unique_ptr<TAEBitmap> CreateBitmap(int width, int height) {
-    (void)width;
-    (void)height;
-    return nullptr;
-  }
+  virtual std::unique_ptr<TAEBitmap> CreateBitmap(int width, int height) = 0;
 };
 
 }  // namespace aaedit

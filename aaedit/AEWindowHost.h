@@ -19,6 +19,7 @@
 namespace aaedit {
 
 class TAESurface;
+class TCustomAAEdit;
 
 struct TAEPoint {
   int X = 0;
@@ -101,8 +102,11 @@ struct TAEFont {
   TColor Color = 0;
   bool Bold = false;
   bool Italic = false;
+  // The character set as LOGFONT numbers it: 1 default, 128 Shift_JIS.
+  std::uint8_t Charset = 1;
   bool operator==(const TAEFont& o) const {
-    return Name == o.Name && Size == o.Size && Color == o.Color && Bold == o.Bold && Italic == o.Italic;
+    return Name == o.Name && Size == o.Size && Color == o.Color && Bold == o.Bold && Italic == o.Italic &&
+           Charset == o.Charset;
   }
   bool operator!=(const TAEFont& o) const { return !(*this == o); }
 };
@@ -128,6 +132,9 @@ public:
   virtual void CreateHandle() = 0;
   virtual void DestroyHandle() = 0;
   virtual void RecreateHandle() = 0;
+  // The view is being destroyed (after DestroyHandle): the host must not
+  // touch it again.
+  virtual void ViewDestroyed() {}
   // The 3-D look: a single border is drawn as a sunken client edge.
   virtual bool Ctl3D() const { return true; }
   // A form designer is editing the view.

@@ -4,6 +4,11 @@
 
 namespace oriskel {
 
+TControl::~TControl() {
+  for (TControl* child : FChildren) child->FParent = nullptr;
+  SetParent(nullptr);
+}
+
 void TControl::SetParent(TControl* parent) {
   if (FParent == parent) return;
   if (FParent) {

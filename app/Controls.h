@@ -65,7 +65,8 @@ enum class TAlign { None, Top, Bottom, Left, Right, Client };
 class TControl {
 public:
   explicit TControl(String name) : FName(std::move(name)) {}
-  virtual ~TControl() = default;
+  // Leaves its parent; children left behind have no parent any more.
+  virtual ~TControl();
   TControl(const TControl&) = delete;
   TControl& operator=(const TControl&) = delete;
 

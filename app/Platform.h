@@ -7,10 +7,14 @@
 #include <memory>
 #include <string>
 
+#include "AESystemServices.h"
+#include "AEWindowHost.h"
 #include "DateTime.h"
 #include "Types.h"
 
 namespace oriskel {
+
+class TControl;
 
 // One synchronous HTTP GET. A fresh client serves one check and is then freed.
 class THttpClient {
@@ -85,6 +89,14 @@ public:
   // PlaySoundW(path, no module, flags); the result is not looked at.
   virtual void PlaySound(const String& path, std::uint32_t flags) = 0;
   virtual bool FileExists(const String& path) = 0;
+
+  // What the detail pane's text view asks of the system (code page,
+  // lower-casing, colours, bitmaps).
+  virtual aaedit::TAESystemServices& ViewServices() = 0;
+  // A window for `view` placed where the layout puts `place` (a child of its
+  // parent); it follows the control's bounds while both exist. The window
+  // itself is created when the view first needs it.
+  virtual std::unique_ptr<aaedit::TAEWindowHost> NewViewWindow(aaedit::TCustomAAEdit& view, TControl& place) = 0;
 };
 
 // Short date, a space and long time; the time part is left out at midnight

@@ -176,6 +176,7 @@ TFormMain::TFormMain(TPlatform& platform) : TForm(u"FormMain"), FPlatform(platfo
 
 void TFormMain::FormCreate() {
   try {
+    CreateView();
     FPrevCount = 0;
     FSoundFile = kDefaultSoundFile;
     LoadSettings();
@@ -190,6 +191,52 @@ void TFormMain::FormDestroy() {
   } catch (const std::exception& e) {
     FPlatform.ShowMessage(MessageOf(e), Application.Title);
   }
+  FView.reset();
+  FViewWindow.reset();
+  FViewPlace.reset();
+}
+
+void TFormMain::CreateView() {
+  FViewPlace = std::make_unique<TControl>(u"FView");
+  FViewPlace->Align = TAlign::Client;
+  FViewPlace->SetParent(&PanelResu);
+  PanelResu.Realign();
+  FView = std::make_unique<aaedit::TExAAEdit>(FPlatform.ViewServices());
+  FViewWindow = FPlatform.NewViewWindow(*FView, *FViewPlace);
+  FView->SetBorderStyle(aaedit::absNone);
+
+  FView->SetShowCR(false);
+  FView->SetShowEOF(false);
+  FView->SetShowExHtmlInt(false);
+  FView->SetShowExHtmlStr(false);
+  FView->SetShowGrid(false);
+  FView->SetShowKeyword(false);
+  FView->SetShowLineNo(false);
+  FView->SetShowLink(false);
+  FView->SetShowRuler(false);
+  FView->SetShowSjisErr(false);
+  FView->SetShowSpcDbl(false);
+  FView->SetShowSpcErr(false);
+  FView->SetShowSpcSgl(false);
+  FView->SetShowTab(false);
+  FView->SetReadOnly(true);
+  FView->RefreshView();
+
+  aaedit::TAEFont font;
+  font.Name = u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF";  // ＭＳ Ｐゴシック
+  font.Charset = 128;
+  font.Size = 12;
+  FView->SetFont(font);
+  FView->SetText(u"");
+}
+
+void TFormMain::ListBoxDatItemsClick() {
+  const int index = ListBoxDatItems.ItemIndex();
+  if (index < 0 || index >= FItems.Count()) return;
+  const TIRDatItem& r = FItems.Items(index);
+  LabelHeader.SetCaption(IntToStr(std::int64_t{r.Index} + 1) + u" \uFF1A" + r.Name + u" [" + r.Mail + u"]\uFF1A" +
+                         r.Date + u" " + r.ID);
+  if (FView) FView->SetText(r.Body);
 }
 
 void TFormMain::Edit1KeyPress(Char& key) {

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 
+#include "AAEdit.h"
 #include "Controls.h"
 #include "DateTime.h"
 #include "Platform.h"
@@ -69,7 +71,7 @@ public:
   void HeaderControl1SectionResize();
   void Splitter1Moved();
   // Shows the selected response in the detail pane.
-  virtual void ListBoxDatItemsClick() {}
+  virtual void ListBoxDatItemsClick();
   void pop_name1Click(TMenuItem& sender);
   void popCheckTimeClick();
   void popCheckSoundClick();
@@ -92,6 +94,9 @@ public:
   TSplitter Splitter2{u"Splitter2"};
   TListBox ListBoxDatItems{u"ListBoxDatItems"};
   TLabel LabelHeader{u"LabelHeader"};
+  // Where the layout puts the detail pane's view: what LabelHeader leaves of
+  // PanelResu. Made with the view.
+  std::unique_ptr<TControl> FViewPlace;
 
   TPopupMenu PopupMenuMain{u"PopupMenuMain"};
   TMenuItem N1{u"N1"}, popCheckName{u"popCheckName"};
@@ -111,8 +116,15 @@ public:
   String FDatUrl;
   String FSoundFile;
   TDateTime FLastModified = 0;
+  // The detail pane's read-only character-art view and its window (the
+  // window outlives the view); made by FormCreate.
+  std::unique_ptr<aaedit::TAEWindowHost> FViewWindow;
+  std::unique_ptr<aaedit::TExAAEdit> FView;
 
 protected:
+  // Makes FView and sets it up as a viewer.
+  void CreateView();
+
   TPlatform& FPlatform;
 };
 

@@ -70,7 +70,7 @@ else
 fi
 
 fuzz_seconds=${ORISKEL_FUZZ_SECONDS:-30}
-for target in fuzz_dat fuzz_ini fuzz_daturl fuzz_tokenizer; do
+for target in fuzz_dat fuzz_ini fuzz_daturl fuzz_tokenizer fuzz_splittext; do
   step "fuzz $target (${fuzz_seconds} s)"
   exe=build/native/fuzz/$target
   [ -x "$exe" ] || { fail 1 "fuzz $target (not built)"; continue; }
@@ -89,6 +89,9 @@ done
 step "benchmark (figures only)"
 if [ -x build/bench/bench/oriskel_bench ]; then
   build/bench/bench/oriskel_bench --benchmark_min_time=0.1 --benchmark_repetitions=3 2>&1 | sed 's/\x1b\[[0-9;]*m//g' | tail -n 4
+fi
+if [ -x build/bench/bench/aaedit_bench ]; then
+  build/bench/bench/aaedit_bench --benchmark_min_time=0.1 --benchmark_repetitions=3 2>&1 | sed 's/\x1b\[[0-9;]*m//g' | tail -n 13
 fi
 
 step "Windows tests under Wine"

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "AESurfaceWin32.h"
+
 namespace oriskel {
 
 bool TWin32SystemServices::IsSjisEncodable(char16_t c) {
@@ -20,6 +22,10 @@ void TWin32SystemServices::LowerCase(std::u16string& text) {
 
 aaedit::TColor TWin32SystemServices::SysColor(int index) {
   return static_cast<aaedit::TColor>(GetSysColor(index));
+}
+
+std::unique_ptr<aaedit::TAEBitmap> TWin32SystemServices::CreateBitmap(int width, int height) {
+  return std::make_unique<TGdiBitmap>(width, height);
 }
 
 }  // namespace oriskel

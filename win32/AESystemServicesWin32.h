@@ -1,6 +1,6 @@
 // The character-art view's system services on Windows: the ANSI code page
 // through WideCharToMultiByte, lower-casing through CharLowerBuffW and the
-// system colours through GetSysColor.
+// system colours through GetSysColor, GDI bitmaps to draw on.
 #pragma once
 
 #include "AESystemServices.h"
@@ -14,6 +14,7 @@ public:
   bool IsSjisEncodable(char16_t c) override;
   void LowerCase(std::u16string& text) override;
   aaedit::TColor SysColor(int index) override;
+  std::unique_ptr<aaedit::TAEBitmap> CreateBitmap(int width, int height) override;
 };
 
 }  // namespace oriskel

@@ -2,7 +2,6 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windowsx.h>
 
 #include <algorithm>
 #include <cwchar>
@@ -10,6 +9,10 @@
 
 #include "UnitMain.h"
 #include "Win32Platform.h"
+
+// After the view's headers: windowsx.h defines SelectFont, SelectPen and
+// others as macros.
+#include <windowsx.h>
 
 namespace oriskel {
 

@@ -1,5 +1,8 @@
 #include "Win32Platform.h"
 
+#include "AAEditWin32.h"
+#include "Controls.h"
+
 #include <commdlg.h>
 #include <mmsystem.h>
 #include <wininet.h>
@@ -186,6 +189,34 @@ void TWin32Platform::PlaySound(const String& path, std::uint32_t flags) {
 bool TWin32Platform::FileExists(const String& path) {
   const DWORD attributes = GetFileAttributesW(ToWide(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+namespace {
+
+// The detail pane's view window, placed where the layout puts its control.
+class TViewWindow : public TWin32AAEditHost, public TControlPeer {
+public:
+  TViewWindow(aaedit::TCustomAAEdit& view, TControl& place, HWND parent)
+      : TWin32AAEditHost(view, parent), FPlace(place) {
+    SetBounds(place.Left(), place.Top(), place.Width(), place.Height());
+    place.Peer = this;
+  }
+  ~TViewWindow() override {
+    if (FPlace.Peer == this) FPlace.Peer = nullptr;
+  }
+  void PropertyChanged(TControl& control, TProp prop) override {
+    if (prop == TProp::Bounds) SetBounds(control.Left(), control.Top(), control.Width(), control.Height());
+  }
+
+private:
+  TControl& FPlace;
+};
+
+}  // namespace
+
+std::unique_ptr<aaedit::TAEWindowHost> TWin32Platform::NewViewWindow(aaedit::TCustomAAEdit& view, TControl& place) {
+  HWND parent = WindowOf && place.Parent() ? WindowOf(*place.Parent()) : nullptr;
+  return std::make_unique<TViewWindow>(view, place, parent);
 }
 
 }  // namespace oriskel

@@ -8,11 +8,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "AESystemServicesWin32.h"
 #include "DateTime.h"
 #include "Platform.h"
 #include "Types.h"
@@ -117,6 +119,13 @@ public:
   bool OpenFileDialog(const String& filter, String& fileName) override;
   void PlaySound(const String& path, std::uint32_t flags) override;
   bool FileExists(const String& path) override;
+  aaedit::TAESystemServices& ViewServices() override { return FViewServices; }
+  // The view's window is a child of the window of `place`'s parent, found
+  // through WindowOf; it follows `place`'s bounds.
+  std::unique_ptr<aaedit::TAEWindowHost> NewViewWindow(aaedit::TCustomAAEdit& view, TControl& place) override;
+
+  // The window of a control of the main window (set once the windows exist).
+  std::function<HWND(const TControl& control)> WindowOf;
 
   // The window that owns message boxes and dialogs; nullptr for none.
   void SetOwnerWindow(HWND owner) { FOwner = owner; }
@@ -127,6 +136,7 @@ private:
   TWin32Clock FClock;
   TAnsiCodePage FCodePage;
   TWin32Files FFiles;
+  TWin32SystemServices FViewServices;
   HWND FOwner = nullptr;
 };
 

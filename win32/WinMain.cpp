@@ -38,6 +38,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     // opens it from the tray icon.
     host->CreateWindows();
     platform.SetOwnerWindow(host->Handle());
+    platform.WindowOf = [&host](const TControl& control) { return host->HandleOf(control); };
   } catch (const std::exception& e) {
     ShowStartError(MessageOf(e));
     return 1;
@@ -53,6 +54,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     DispatchMessageW(&msg);
   }
   platform.SetOwnerWindow(nullptr);
+  platform.WindowOf = nullptr;
   host.reset();
   return 0;
 }

@@ -94,4 +94,11 @@ std::string Sjis(const std::string& utf8) {
   return out;
 }
 
+std::unique_ptr<aaedit::TAEWindowHost> TFakePlatform::NewViewWindow(aaedit::TCustomAAEdit& view, TControl& place) {
+  auto host = std::make_unique<aaedit_test::TTestWindowHost>(view, place.Width(), place.Height());
+  host->SizeOnCreate = true;
+  ViewHost = host.get();
+  return host;
+}
+
 }  // namespace oriskel::fakes

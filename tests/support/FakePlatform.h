@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "IconvCodePage.h"
+#include "AETestSystemServices.h"
+#include "AETestWindowHost.h"
+#include "Controls.h"
 #include "Platform.h"
 
 namespace oriskel::fakes {
@@ -70,6 +73,13 @@ public:
   TFileStore& Files() override { return MemoryFiles; }
   String ExeFolder() const override { return Folder; }
   void ShowMessage(const String& text, const String& caption) override { Messages.emplace_back(text, caption); }
+
+  // The detail pane's view: fixed code page and font tables, and a recording
+  // window the size of its place, sized as a real window is when created.
+  aaedit_test::TTestSystemServices ViewSystem;
+  aaedit_test::TTestWindowHost* ViewHost = nullptr;
+  aaedit::TAESystemServices& ViewServices() override { return ViewSystem; }
+  std::unique_ptr<aaedit::TAEWindowHost> NewViewWindow(aaedit::TCustomAAEdit& view, TControl& place) override;
 
   // Input boxes: each answer is taken in turn; none left means Cancel.
   struct TInputAnswer {

@@ -216,10 +216,12 @@ protected:
              << (display ? "" : " (DISPLAY is not set: these tests need an X display, e.g. Xvfb with openbox)");
     }
     Platform.SetOwnerWindow(Host->Handle());
+    Platform.WindowOf = [this](const oriskel::TControl& control) { return Host->HandleOf(control); };
   }
 
   void TearDown() override {
     Platform.SetOwnerWindow(nullptr);
+    Platform.WindowOf = nullptr;
     Host.reset();
     // A closed window leaves its quit message behind.
     MSG msg;

@@ -21,7 +21,7 @@ enum class TOp {
 };
 
 struct TRecord {
-  TOp Op;
+  TOp Op = TOp::FillRect;
   aaedit::TAERect Rect;     // FillRect, FrameRect, SetClip, BitBlt (destination)
   aaedit::TColor Color = 0;  // the brush, pen or text colour it drew with
   int X = 0;                 // MoveTo, LineTo, TextOut; BitBlt source x
@@ -39,83 +39,83 @@ public:
   aaedit::TAEBrush CreateBrush(aaedit::TColor color) override {
     aaedit::TAEBrush b{color, ++FNextHandle};
     ++LiveObjects;
-    Add({TOp::CreateBrush}).Color = color;
+    Add(TOp::CreateBrush).Color = color;
     Records.back().Handle = b.Handle;
     return b;
   }
   aaedit::TAEPen CreatePen(aaedit::TColor color) override {
     aaedit::TAEPen p{color, ++FNextHandle};
     ++LiveObjects;
-    Add({TOp::CreatePen}).Color = color;
+    Add(TOp::CreatePen).Color = color;
     Records.back().Handle = p.Handle;
     return p;
   }
   void DeleteBrush(aaedit::TAEBrush& brush) override {
     if (brush.Handle == FBrush.Handle) ++DeletedWhileSelected;
-    Add({TOp::DeleteBrush}).Handle = brush.Handle;
+    Add(TOp::DeleteBrush).Handle = brush.Handle;
     if (brush.Handle != 0) --LiveObjects;
     brush.Handle = 0;
   }
   void DeletePen(aaedit::TAEPen& pen) override {
     if (pen.Handle == FPen.Handle) ++DeletedWhileSelected;
-    Add({TOp::DeletePen}).Handle = pen.Handle;
+    Add(TOp::DeletePen).Handle = pen.Handle;
     if (pen.Handle != 0) --LiveObjects;
     pen.Handle = 0;
   }
   aaedit::TAEPen SelectPen(const aaedit::TAEPen& pen) override {
     const aaedit::TAEPen old = FPen;
     FPen = pen;
-    Add({TOp::SelectPen}).Color = pen.Color;
+    Add(TOp::SelectPen).Color = pen.Color;
     return old;
   }
   aaedit::TAEBrush SelectBrush(const aaedit::TAEBrush& brush) override {
     const aaedit::TAEBrush old = FBrush;
     FBrush = brush;
-    Add({TOp::SelectBrush}).Color = brush.Color;
+    Add(TOp::SelectBrush).Color = brush.Color;
     return old;
   }
   void SelectStockObjects() override {
     FPen = {};
     FBrush = {};
-    Add({TOp::SelectStock});
+    Add(TOp::SelectStock);
   }
-  void SelectFont(const aaedit::TAEFont& font) override { Add({TOp::SelectFont}).Text = font.Name; }
+  void SelectFont(const aaedit::TAEFont& font) override { Add(TOp::SelectFont).Text = font.Name; }
 
   void FillRect(const aaedit::TAERect& rect, const aaedit::TAEBrush& brush) override {
-    TRecord& r = Add({TOp::FillRect});
+    TRecord& r = Add(TOp::FillRect);
     r.Rect = rect;
     r.Color = brush.Color;
   }
   void FrameRect(const aaedit::TAERect& rect, const aaedit::TAEBrush& brush) override {
-    TRecord& r = Add({TOp::FrameRect});
+    TRecord& r = Add(TOp::FrameRect);
     r.Rect = rect;
     r.Color = brush.Color;
   }
   void MoveTo(int x, int y) override {
-    TRecord& r = Add({TOp::MoveTo});
+    TRecord& r = Add(TOp::MoveTo);
     r.X = x;
     r.Y = y;
   }
   void LineTo(int x, int y) override {
-    TRecord& r = Add({TOp::LineTo});
+    TRecord& r = Add(TOp::LineTo);
     r.X = x;
     r.Y = y;
     r.Color = FPen.Color;
   }
   void SetTextColor(aaedit::TColor color) override {
     FTextColor = color;
-    Add({TOp::SetTextColor}).Color = color;
+    Add(TOp::SetTextColor).Color = color;
   }
   void SetBkMode(bool transparent) override {
     Transparent = transparent;
-    Add({TOp::SetBkMode}).Flag = transparent;
+    Add(TOp::SetBkMode).Flag = transparent;
   }
   void SetTextAlign(unsigned align) override {
     FAlign = align;
-    Add({TOp::SetTextAlign}).Align = align;
+    Add(TOp::SetTextAlign).Align = align;
   }
   void TextOut(int x, int y, std::u16string_view text) override {
-    TRecord& r = Add({TOp::TextOut});
+    TRecord& r = Add(TOp::TextOut);
     r.X = x;
     r.Y = y;
     r.Text.assign(text);
@@ -130,12 +130,12 @@ public:
   void SetClipRect(const aaedit::TAERect* rect) override {
     FClipped = rect != nullptr;
     if (rect) FClip = *rect;
-    TRecord& r = Add({TOp::SetClip});
+    TRecord& r = Add(TOp::SetClip);
     r.Flag = rect == nullptr;
     if (rect) r.Rect = *rect;
   }
   void BitBlt(const aaedit::TAERect& dest, aaedit::TAEBitmap&, int sx, int sy, bool inverted) override {
-    TRecord& r = Add({TOp::BitBlt});
+    TRecord& r = Add(TOp::BitBlt);
     r.Rect = dest;
     r.X = sx;
     r.Y = sy;
@@ -158,7 +158,9 @@ public:
   bool Transparent = false;
 
 private:
-  TRecord& Add(TRecord r) {
+  TRecord& Add(TOp op) {
+    TRecord r;
+    r.Op = op;
     r.Clip = FClip;
     r.Clipped = FClipped;
     Records.push_back(std::move(r));

@@ -26,7 +26,10 @@ public:
       : View(view), ClientWidth(width), ClientHeight(height) {
     view.SetHost(this);
   }
-  ~TTestWindowHost() override { View.SetHost(nullptr); }
+  ~TTestWindowHost() override {
+    if (!ViewGone) View.SetHost(nullptr);
+  }
+  void ViewDestroyed() override { ViewGone = true; }
 
   // Creates the window and sends the WM_SIZE a real window gets.
   void Open() {
@@ -70,6 +73,8 @@ public:
     View.CreateParams(params);
     Params = params;
     Allocated = true;
+    // A real window gets its first WM_SIZE while it is being created.
+    if (SizeOnCreate) SendSize(ClientWidth, ClientHeight);
     View.CreateWnd();
   }
 
@@ -169,6 +174,8 @@ public:
   int ClientHeight;
   int CharPixels = 16;
   bool CanCreate = true;
+  bool ViewGone = false;
+  bool SizeOnCreate = false;
   // The toolkit's 3-D look (a single border becomes a client edge) and
   // whether a form designer is editing the view.
   bool Look3D = true;

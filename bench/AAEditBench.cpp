@@ -1,0 +1,412 @@
+// Cost of the character-art view's document: loading a large text into the
+// line store, tokenising every line, and converting between columns and x on
+// very long lines. Each figure is set against a plain pass over the same
+// text measured in the same run; memory and allocations are counted by the
+// operator new/delete of this program.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <map>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+#include "AAEdit.h"
+#include "AETestSystemServices.h"
+#include "AETestWindowHost.h"
+
+// --- Counting allocator ---------------------------------------------------------
+// Live bytes are the usable sizes of the blocks handed out by operator new
+// (what the blocks really take, less malloc's own header). The benchmarks
+// run on one thread, so plain counters do.
+namespace {
+std::size_t gLiveBytes = 0;
+std::size_t gAllocations = 0;
+
+std::size_t BlockSize(void* p) {
+#ifdef __GLIBC__
+  return malloc_usable_size(p);
+#else
+  return p ? 1 : 0;
+#endif
+}
+
+void* Allocate(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  gLiveBytes += BlockSize(p);
+  ++gAllocations;
+  return p;
+}
+
+void Release(void* p) noexcept {
+  if (!p) return;
+  gLiveBytes -= BlockSize(p);
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t n) { return Allocate(n); }
+void* operator new[](std::size_t n) { return Allocate(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return Allocate(n);
+  } catch (...) {
+    return nullptr;
+  }
+}
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+namespace {
+
+using aaedit::TExAAEdit;
+using aaedit_test::TTestSystemServices;
+using aaedit_test::TTestWindowHost;
+
+// --- Texts ----------------------------------------------------------------------
+
+// A fixed pseudo-random sequence, the same on every machine.
+struct TSequence {
+  std::uint64_t State = 0x9E3779B97F4A7C15u;
+  unsigned Next(unsigned bound) {
+    State = State * 6364136223846793005u + 1442695040888963407u;
+    return static_cast<unsigned>((State >> 33) % bound);
+  }
+};
+
+// Pieces of character art as it is posted: padding of full-width spaces with
+// the odd half-width one, box drawing, faces, kana, kanji, references and
+// anchors. Listed more than once where they are common.
+const char16_t* const ArtPieces[] = {
+    u"\u3000\u3000\u3000\u3000", u"\u3000\u3000", u"\u3000 ", u" \u3000", u"\u3000", u"\u3000", u"\u3000",
+    u"\u2500\u2500\u2500\u2500\u2500\u2500", u"\u2502", u"\u250C\u2500\u2510", u"\u2514\u2500\u2518",
+    u"\u2501\u2501\u2501\u2501", u"\u2503", u"\u251C\u2524", u"\uFF3F\uFF3F\uFF3F", u"\uFFE3\uFFE3\uFFE3",
+    u"\u2227\uFF3F\u2227", u"\uFF08\u3000\u00B4\u2200\uFF40\uFF09", u"\uFF08\u3000\uFF9F\u2200\uFF9F\uFF09",
+    u"\u30FD(\u00B4\u30FC\uFF40)\uFF89", u"\uFF7C", u"\uFF8A\uFF9F", u"\uFF77\uFF80\u2501\u2501(\uFF9F\u2200\uFF9F)\u2501\u2501!!",
+    u"\u3042\u308A\u304C\u3068\u3046", u"\u3067\u3059\u3002", u"\u30AB\u30BF\u30AB\u30CA", u"\u30AA\u30EA\u30B9\u30B1\u30EB",
+    u"\u6F22\u5B57", u"\u89B3\u6E2C\u8005", u"\u540D\u7121\u3057\u3055\u3093", u"/", u"\\", u"|", u"\u30CE", u"\u4E36",
+    u"&gt;", u"&lt;", u"&amp;", u"&#9829;", u"&hearts;", u"&gt;&gt;123", u">>45", u"&quot;",
+    u"abc", u"  ", u" ", u"'", u"\u3001", u"http://example.com/aa",
+};
+constexpr unsigned PieceCount = sizeof(ArtPieces) / sizeof(ArtPieces[0]);
+
+// Appends pieces to `out` until it holds `length` more code units; the last
+// piece is cut where the length ends.
+void AppendArt(std::u16string& out, std::size_t length, TSequence& seq) {
+  const std::size_t end = out.size() + length;
+  while (out.size() < end) {
+    std::u16string_view piece = ArtPieces[seq.Next(PieceCount)];
+    out.append(piece.substr(0, std::min(piece.size(), end - out.size())));
+  }
+}
+
+constexpr int ArtLines = 100000;
+
+// 100,000 lines of 16 to 82 code units ending with CR LF: about 10 MB of UTF-16.
+const std::u16string& ArtText() {
+  static const std::u16string text = [] {
+    std::u16string t;
+    t.reserve(5400000);
+    TSequence seq;
+    for (int i = 0; i < ArtLines; ++i) {
+      AppendArt(t, 16 + seq.Next(67), seq);
+      t += u"\r\n";
+    }
+    return t;
+  }();
+  return text;
+}
+
+std::size_t TextBytes(const std::u16string& text) { return text.size() * sizeof(char16_t); }
+
+// One line of `length` code units, without terminators.
+std::u16string LongLine(std::size_t length) {
+  std::u16string t;
+  t.reserve(length);
+  TSequence seq;
+  seq.State = 12345;
+  AppendArt(t, length, seq);
+  return t;
+}
+
+// --- A view with its window -------------------------------------------------------
+
+struct TOpenView {
+  TTestSystemServices Services;
+  TExAAEdit View{Services};
+  TTestWindowHost Host{View, 800, 600};
+  TOpenView() { Host.Open(); }
+};
+
+// --- Baselines ------------------------------------------------------------------
+
+// Touches every code unit once.
+std::size_t Scan(const std::u16string& text) {
+  std::size_t sum = 0;
+  for (char16_t c : text) sum += c == u'\n';
+  return sum;
+}
+
+void BM_Copy(benchmark::State& state) {
+  const std::u16string& text = ArtText();
+  std::u16string copy;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::u16string().swap(copy);
+    state.ResumeTiming();
+    copy = text;
+    benchmark::DoNotOptimize(copy.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes(text)));
+}
+
+void BM_Scan(benchmark::State& state) {
+  const std::u16string& text = ArtText();
+  for (auto _ : state) benchmark::DoNotOptimize(Scan(text));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes(text)));
+}
+
+// --- Loading --------------------------------------------------------------------
+
+struct TLoadMemory {
+  double UsableBytes = 0;  // sum of the blocks' usable sizes
+  double HeapBytes = 0;    // malloc's count, headers included
+};
+
+// What one load of the text into an empty view adds to the heap.
+const TLoadMemory& LoadMemory() {
+  static const TLoadMemory m = [] {
+    TOpenView v;
+    TLoadMemory r;
+#ifdef __GLIBC__
+    const std::size_t heapBefore = mallinfo2().uordblks;
+#endif
+    const std::size_t before = gLiveBytes;
+    v.View.SetText(ArtText());
+    r.UsableBytes = static_cast<double>(gLiveBytes - before);
+#ifdef __GLIBC__
+    r.HeapBytes = static_cast<double>(mallinfo2().uordblks - heapBefore);
+#endif
+    return r;
+  }();
+  return m;
+}
+
+void BM_SetText(benchmark::State& state) {
+  const std::u16string& text = ArtText();
+  TOpenView v;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.View.SetText(u"");
+    v.Host.Invalidated.clear();
+    state.ResumeTiming();
+    v.View.SetText(text);
+  }
+  const double bytes = static_cast<double>(TextBytes(text));
+  state.counters["lines"] = v.View.Lines().Count();
+  state.counters["store_x_text"] = LoadMemory().UsableBytes / bytes;
+  state.counters["heap_x_text"] = LoadMemory().HeapBytes / bytes;
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes(text)));
+}
+
+// --- Tokenising -----------------------------------------------------------------
+
+void ParseAll(TExAAEdit& view) {
+  aaedit::TAEStrings& lines = view.Lines();
+  const int count = lines.Count();
+  for (int row = 0; row < count; ++row) view.ParseItem(lines.Get(row));
+}
+
+// Every line of a freshly loaded text, as painting and measuring meet them.
+void BM_ParseFresh(benchmark::State& state) {
+  const std::u16string& text = ArtText();
+  TOpenView v;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.View.SetText(text);
+    v.Host.Invalidated.clear();
+    state.ResumeTiming();
+    ParseAll(v.View);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes(text)));
+}
+
+// Every line again, into attributes that already have their room.
+void BM_ParseAgain(benchmark::State& state) {
+  const std::u16string& text = ArtText();
+  TOpenView v;
+  v.View.SetText(text);
+  ParseAll(v.View);
+  for (auto _ : state) ParseAll(v.View);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes(text)));
+}
+
+// --- Columns and x ----------------------------------------------------------------
+// Arguments: line length, then where (0 near the start, 1 the middle, 2 the end).
+
+int Column(std::size_t length, std::int64_t where) {
+  return where == 0 ? 16 : where == 1 ? static_cast<int>(length / 2) : static_cast<int>(length);
+}
+
+// A view holding one long line, tokenised, with its widths measured once.
+struct TLineView : TOpenView {
+  explicit TLineView(std::size_t length) {
+    View.SetText(LongLine(length));
+    View.ColToX(static_cast<int>(length), 0);
+  }
+};
+
+// The baseline: adding up table widths of the code units before the column.
+void BM_WidthSum(benchmark::State& state) {
+  const std::u16string line = LongLine(static_cast<std::size_t>(state.range(0)));
+  static std::vector<int> widths = [] {
+    std::vector<int> w(65536);
+    for (int c = 0; c < 65536; ++c) w[c] = aaedit_test::TestCharWidth(static_cast<char16_t>(c));
+    return w;
+  }();
+  const int col = Column(line.size(), state.range(1));
+  for (auto _ : state) {
+    int sum = 0;
+    for (int i = 0; i < col; ++i) sum += widths[line[i]];
+    benchmark::DoNotOptimize(sum);
+  }
+}
+
+void ReportAllocations(benchmark::State& state, std::size_t allocations) {
+  const double perCall = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+  state.counters["allocs_per_call"] = perCall;
+  if (allocations != 0) state.SkipWithError("allocates while converting");
+}
+
+void BM_ColToX(benchmark::State& state) {
+  const std::size_t length = static_cast<std::size_t>(state.range(0));
+  TLineView v(length);
+  const int col = Column(length, state.range(1));
+  std::size_t allocations = 0;
+  for (auto _ : state) {
+    const std::size_t before = gAllocations;
+    benchmark::DoNotOptimize(v.View.ColToX(col, 0));
+    allocations += gAllocations - before;
+  }
+  ReportAllocations(state, allocations);
+}
+
+void BM_XToCol(benchmark::State& state) {
+  const std::size_t length = static_cast<std::size_t>(state.range(0));
+  TLineView v(length);
+  // The x of the column the case aims at; past the end for the last case.
+  const int col = Column(length, state.range(1));
+  const int x = v.View.ColToX(col, 0) + (state.range(1) == 2 ? 100 : 0);
+  std::size_t allocations = 0;
+  int result = 0;
+  for (auto _ : state) {
+    const std::size_t before = gAllocations;
+    result = v.View.XToCol(x, 0);
+    benchmark::DoNotOptimize(result);
+    allocations += gAllocations - before;
+  }
+  state.counters["col"] = result;
+  ReportAllocations(state, allocations);
+}
+
+// The fastest of several repetitions stands for a case: on a shared machine
+// the slow ones measure the neighbours.
+double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
+BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_SetText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ParseFresh)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_ParseAgain)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+void LineCases(benchmark::internal::Benchmark* b) {
+  for (std::int64_t length : {10000, 100000})
+    for (std::int64_t where : {0, 1, 2}) b->Args({length, where});
+  b->ArgNames({"units", "where"})->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+}
+BENCHMARK(BM_WidthSum)->Apply(LineCases);
+BENCHMARK(BM_ColToX)->Apply(LineCases);
+BENCHMARK(BM_XToCol)->Apply(LineCases);
+
+// Prints the runs as usual and keeps each case's CPU time per iteration in
+// nanoseconds: the fastest repetition when there are several.
+class TRatioReporter : public benchmark::ConsoleReporter {
+public:
+  std::map<std::string, double> Nanos;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs) {
+      if (r.error_occurred) continue;
+      const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
+      if ((r.run_type == Run::RT_Iteration && !Nanos.count(r.run_name.str())) || fastest)
+        Nanos[r.run_name.str()] = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
+    }
+  }
+};
+
+std::string LineCase(const char* name, int units, int where) {
+  return std::string(name) + "/units:" + std::to_string(units) + "/where:" + std::to_string(where);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef __GLIBC__
+  // Keep freed memory in the process, so that each load reuses the pages of
+  // the last one instead of faulting in fresh ones.
+  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  mallopt(M_TOP_PAD, 256 * 1024 * 1024);
+#endif
+  benchmark::Initialize(&argc, argv);
+  TRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto& t = reporter.Nanos;
+  const auto has = [&](const std::string& k) { return t.count(k) != 0; };
+  const double bytes = static_cast<double>(TextBytes(ArtText()));
+  std::printf("\ntext: %d lines, %zu code units, %.2f MB of UTF-16\n", ArtLines, ArtText().size(), bytes / 1e6);
+  if (has("BM_SetText") && has("BM_Copy"))
+    std::printf("load (SetText): %.2f ms, %.1f x a copy of the text (%.2f ms)\n", t["BM_SetText"] / 1e6,
+                t["BM_SetText"] / t["BM_Copy"], t["BM_Copy"] / 1e6);
+  if (has("BM_SetText"))
+    std::printf("line store: %.2f x the text's size in usable block bytes, %.2f x with malloc's headers\n",
+                LoadMemory().UsableBytes / bytes, LoadMemory().HeapBytes / bytes);
+  for (const char* kind : {"BM_ParseFresh", "BM_ParseAgain"})
+    if (has(kind) && has("BM_Scan"))
+      std::printf("%s: %.1f MB/s, %.1f x a plain scan (%.0f MB/s)\n", kind, bytes / t[kind] * 1e3,
+                  t[kind] / t["BM_Scan"], bytes / t["BM_Scan"] * 1e3);
+  for (const char* kind : {"BM_ColToX", "BM_XToCol"}) {
+    for (int where = 0; where < 3; ++where) {
+      const std::string c = LineCase(kind, 100000, where), b = LineCase("BM_WidthSum", 100000, where);
+      if (has(c) && has(b))
+        std::printf("%s, 100000 units, where %d: %.0f ns, %.1f x the table sum\n", kind, where, t[c], t[c] / t[b]);
+    }
+    const std::string small = LineCase(kind, 10000, 2), large = LineCase(kind, 100000, 2);
+    if (has(small) && has(large))
+      std::printf("%s at the end: per-unit cost of 100000 units %.2f x that of 10000 units (linear: about 1)\n", kind,
+                  (t[large] / 100000) / (t[small] / 10000));
+  }
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,435 @@
+#include "AAEditWin32.h"
+
+#include <imm.h>
+
+#include <cwchar>
+#include <exception>
+#include <string>
+
+namespace oriskel {
+
+namespace {
+
+std::u16string FromUtf8(const char* text) {
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+  if (n <= 1) return std::u16string();
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
+  wide.resize(static_cast<std::size_t>(n - 1));
+  return std::u16string(wide.begin(), wide.end());
+}
+
+const wchar_t* CursorResource(aaedit::TAECursor cursor) {
+  switch (cursor) {
+    case aaedit::TAECursor::Arrow: return IDC_ARROW;
+    case aaedit::TAECursor::Cross: return IDC_CROSS;
+    // The system has no stock cursor for dragging text; the move cursor
+    // says what a drop will do.
+    case aaedit::TAECursor::Drag: return IDC_SIZEALL;
+    case aaedit::TAECursor::IBeam: break;
+  }
+  return IDC_IBEAM;
+}
+
+const wchar_t* Wide(std::u16string_view text) {
+  return text.empty() ? L"" : reinterpret_cast<const wchar_t*>(text.data());
+}
+
+}  // namespace
+
+TWin32AAEditHost::TWin32AAEditHost(aaedit::TCustomAAEdit& view, HWND parent)
+    : FView(view), FParent(parent), FWidth(view.Width()), FHeight(view.Height()), FCursor(view.Cursor()) {
+  view.SetHost(this);
+}
+
+TWin32AAEditHost::~TWin32AAEditHost() {
+  try {
+    DestroyHandle();
+  } catch (const std::exception& e) {
+    ReportError(FromUtf8(e.what()));
+  } catch (...) {
+    ReportError(u"Unexpected error while the view's window was destroyed");
+  }
+  if (FFont) DeleteObject(FFont);
+  if (!FViewGone && FView.Host() == this) FView.SetHost(nullptr);
+}
+
+void TWin32AAEditHost::SetBounds(int x, int y, int width, int height) {
+  FLeft = x;
+  FTop = y;
+  FWidth = width;
+  FHeight = height;
+  FView.SetBounds(width, height);
+  if (FWnd) MoveWindow(FWnd, x, y, width, height, TRUE);
+}
+
+// ---------------------------------------------------------------------------
+// Window lifecycle
+
+void TWin32AAEditHost::RegisterWindowClass() {
+  static bool registered = false;
+  if (registered) return;
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof(wc);
+  wc.style = CS_DBLCLKS;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_IBEAM);
+  wc.hbrBackground = nullptr;  // the view paints every pixel itself
+  wc.lpszClassName = ClassName;
+  if (!RegisterClassExW(&wc) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS)
+    throw aaedit::EAEWindowError("Cannot register the window class TAAEdit (error " + std::to_string(GetLastError()) +
+                                 ")");
+  registered = true;
+}
+
+void TWin32AAEditHost::CreateHandle() {
+  if (FWnd) return;
+  if (FViewGone) throw aaedit::EAEWindowError("The view has been destroyed");
+  if (!FParent || !::IsWindow(FParent)) throw aaedit::EAEWindowError("Control has no parent window");
+  RegisterWindowClass();
+
+  aaedit::TAECreateParams params;
+  params.Style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP;
+  params.ExStyle = 0;
+  FView.CreateParams(params);
+  // The scroll bars come and go through SetScrollInfo alone.
+  params.Style &= ~static_cast<std::uint32_t>(WS_VSCROLL | WS_HSCROLL);
+
+  FDestroying = false;
+  // The window procedure takes the window at WM_NCCREATE, so that the view
+  // already has it for the messages sent while it is being created.
+  HWND wnd = CreateWindowExW(params.ExStyle, ClassName, L"", params.Style, FLeft, FTop, FWidth, FHeight, FParent,
+                             nullptr, GetModuleHandleW(nullptr), this);
+  if (!wnd) {
+    const DWORD error = GetLastError();
+    FWnd = nullptr;
+    throw aaedit::EAEWindowError("Cannot create the view's window (error " + std::to_string(error) + ")");
+  }
+  FWnd = wnd;
+  FMeasureDC = GetDC(wnd);
+  if (!FMeasureDC) {
+    DestroyWindow(wnd);
+    FWnd = nullptr;
+    throw aaedit::EAEWindowError("Cannot get the view's device context");
+  }
+  FDCFont = FFont ? SelectObject(FMeasureDC, FFont) : nullptr;
+  FViewAttached = true;
+  FView.CreateWnd();
+}
+
+void TWin32AAEditHost::DetachView() {
+  if (FViewAttached && !FViewGone) {
+    FViewAttached = false;
+    try {
+      FView.DestroyWnd();
+    } catch (...) {
+      ReleaseMeasureDC();
+      throw;
+    }
+  }
+  ReleaseMeasureDC();
+}
+
+void TWin32AAEditHost::ReleaseMeasureDC() {
+  if (!FMeasureDC) return;
+  if (FDCFont) SelectObject(FMeasureDC, FDCFont);
+  ReleaseDC(FWnd, FMeasureDC);
+  FMeasureDC = nullptr;
+  FDCFont = nullptr;
+}
+
+void TWin32AAEditHost::DestroyHandle() {
+  if (!FWnd) return;
+  HWND wnd = FWnd;
+  FDestroying = true;
+  std::exception_ptr error;
+  try {
+    DetachView();
+  } catch (...) {
+    error = std::current_exception();
+  }
+  DestroyWindow(wnd);
+  FWnd = nullptr;
+  FDestroying = false;
+  if (error) std::rethrow_exception(error);
+}
+
+void TWin32AAEditHost::RecreateHandle() {
+  // Without a window there is nothing to re-create: the next creation takes
+  // the new style anyway.
+  if (!FWnd) return;
+  // A view that had the focus keeps it in its new window.
+  const bool focused = Focused();
+  DestroyHandle();
+  CreateHandle();
+  if (focused && FWnd) ::SetFocus(FWnd);
+}
+
+// ---------------------------------------------------------------------------
+// Measuring
+
+LOGFONTW TWin32AAEditHost::LogFontOf(const aaedit::TAEFont& font, HDC dc) {
+  HDC screen = dc ? nullptr : GetDC(nullptr);
+  const int dpi = GetDeviceCaps(dc ? dc : screen, LOGPIXELSY);
+  if (screen) ReleaseDC(nullptr, screen);
+  LOGFONTW lf{};
+  lf.lfHeight = -MulDiv(font.Size, dpi, 72);
+  lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
+  lf.lfItalic = font.Italic ? TRUE : FALSE;
+  // The default character set (1) stands for the system's, Shift_JIS on a
+  // Japanese system.
+  lf.lfCharSet = font.Charset;
+  lf.lfOutPrecision = OUT_DEFAULT_PRECIS;
+  lf.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+  lf.lfQuality = DEFAULT_QUALITY;
+  lf.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+  const std::size_t n = font.Name.size() < LF_FACESIZE - 1 ? font.Name.size() : LF_FACESIZE - 1;
+  for (std::size_t i = 0; i < n; ++i) lf.lfFaceName[i] = static_cast<wchar_t>(font.Name[i]);
+  lf.lfFaceName[n] = L'\0';
+  return lf;
+}
+
+void TWin32AAEditHost::SelectFont(const aaedit::TAEFont& font) {
+  const bool same = FFont && font.Name == FFontDesc.Name && font.Size == FFontDesc.Size &&
+                    font.Bold == FFontDesc.Bold && font.Italic == FFontDesc.Italic &&
+                    font.Charset == FFontDesc.Charset;
+  if (!same) {
+    const LOGFONTW lf = LogFontOf(font, FMeasureDC);
+    HFONT created = CreateFontIndirectW(&lf);
+    if (!created) throw aaedit::EAEWindowError("Cannot create the view's font");
+    HFONT old = FFont;
+    FFont = created;
+    FFontDesc = font;
+    // Selecting the new font takes the old one out of the device context
+    // before it is deleted.
+    if (FMeasureDC) {
+      HGDIOBJ previous = SelectObject(FMeasureDC, FFont);
+      if (!FDCFont) FDCFont = previous;
+    }
+    if (old) DeleteObject(old);
+    return;
+  }
+  if (FMeasureDC) {
+    HGDIOBJ previous = SelectObject(FMeasureDC, FFont);
+    if (!FDCFont) FDCFont = previous;
+  }
+}
+
+aaedit::TAESize TWin32AAEditHost::TextExtent(std::u16string_view text) {
+  SIZE size{};
+  if (FMeasureDC) GetTextExtentPointW(FMeasureDC, Wide(text), static_cast<int>(text.size()), &size);
+  return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
+}
+
+int TWin32AAEditHost::CharExtent(char16_t c) {
+  SIZE size{};
+  const wchar_t unit = static_cast<wchar_t>(c);
+  if (FMeasureDC) GetTextExtentPoint32W(FMeasureDC, &unit, 1, &size);
+  return static_cast<int>(size.cx);
+}
+
+// ---------------------------------------------------------------------------
+// Scroll bars, invalidation, focus, caret
+
+void TWin32AAEditHost::SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info, bool redraw) {
+  if (!FWnd) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  si.nMin = info.Min;
+  si.nMax = info.Max;
+  si.nPage = info.Page;
+  si.nPos = info.Pos;
+  si.nTrackPos = info.TrackPos;
+  ::SetScrollInfo(FWnd, bar, &si, redraw ? TRUE : FALSE);
+}
+
+aaedit::TAEScrollInfo TWin32AAEditHost::GetScrollInfo(int bar) {
+  aaedit::TAEScrollInfo info;
+  if (!FWnd) return info;
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  if (!::GetScrollInfo(FWnd, bar, &si)) return info;
+  info.Min = si.nMin;
+  info.Max = si.nMax;
+  info.Page = si.nPage;
+  info.Pos = si.nPos;
+  info.TrackPos = si.nTrackPos;
+  return info;
+}
+
+void TWin32AAEditHost::SetScrollPos(int bar, int pos, bool redraw) {
+  if (FWnd) ::SetScrollPos(FWnd, bar, pos, redraw ? TRUE : FALSE);
+}
+
+void TWin32AAEditHost::InvalidateRect(const aaedit::TAERect* rect, bool erase) {
+  if (!FWnd) return;
+  if (!rect) {
+    ::InvalidateRect(FWnd, nullptr, erase ? TRUE : FALSE);
+    return;
+  }
+  const RECT r{rect->Left, rect->Top, rect->Right, rect->Bottom};
+  ::InvalidateRect(FWnd, &r, erase ? TRUE : FALSE);
+}
+
+bool TWin32AAEditHost::Focused() { return FWnd && GetFocus() == FWnd; }
+
+void TWin32AAEditHost::SetFocus() {
+  if (FWnd) ::SetFocus(FWnd);
+}
+
+bool TWin32AAEditHost::IsWindow(std::uintptr_t window) {
+  return window != 0 && ::IsWindow(reinterpret_cast<HWND>(window)) != FALSE;
+}
+
+void TWin32AAEditHost::CreateCaret(int width, int height) {
+  if (FWnd) ::CreateCaret(FWnd, nullptr, width, height);
+}
+
+void TWin32AAEditHost::SetCaretPos(int x, int y) { ::SetCaretPos(x, y); }
+
+void TWin32AAEditHost::ShowCaret() {
+  if (FWnd) ::ShowCaret(FWnd);
+}
+
+void TWin32AAEditHost::HideCaret() {
+  if (FWnd) ::HideCaret(FWnd);
+}
+
+void TWin32AAEditHost::DestroyCaret() { ::DestroyCaret(); }
+
+// ---------------------------------------------------------------------------
+// IME, cursor, keys, default processing
+
+void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFont& font) {
+  if (!FWnd) return;
+  HIMC imc = ImmGetContext(FWnd);
+  if (!imc) return;
+  COMPOSITIONFORM form{};
+  form.dwStyle = CFS_POINT;
+  form.ptCurrentPos.x = x;
+  form.ptCurrentPos.y = y;
+  ImmSetCompositionWindow(imc, &form);
+  LOGFONTW lf = LogFontOf(font, FMeasureDC);
+  ImmSetCompositionFontW(imc, &lf);
+  ImmReleaseContext(FWnd, imc);
+}
+
+bool TWin32AAEditHost::ApplyCursor(HWND wnd, LPARAM hitTest) {
+  if (LOWORD(hitTest) != HTCLIENT) return false;
+  ::SetCursor(LoadCursorW(nullptr, CursorResource(FCursor)));
+  return true;
+}
+
+void TWin32AAEditHost::SetCursor(aaedit::TAECursor cursor) {
+  FCursor = cursor;
+  if (!FWnd) return;
+  // Like a WM_SETCURSOR: the new shape shows at once when the pointer is in
+  // the client area (or the view holds the mouse).
+  POINT pt;
+  if (!GetCursorPos(&pt)) return;
+  if (GetCapture() != FWnd && WindowFromPoint(pt) != FWnd) return;
+  RECT client;
+  GetClientRect(FWnd, &client);
+  ScreenToClient(FWnd, &pt);
+  if (PtInRect(&client, pt)) ApplyCursor(FWnd, HTCLIENT);
+}
+
+bool TWin32AAEditHost::KeyDown(int virtualKey) { return GetAsyncKeyState(virtualKey) < 0; }
+
+void TWin32AAEditHost::DefaultProc(aaedit::TAEMessage& message) {
+  if (!FWnd) {
+    message.Result = 0;
+    return;
+  }
+  // The view's cursor shape over its client area; elsewhere (the border, a
+  // scroll bar) the system's.
+  if (message.Msg == WM_SETCURSOR && reinterpret_cast<HWND>(message.WParam) == FWnd &&
+      ApplyCursor(FWnd, static_cast<LPARAM>(message.LParam))) {
+    message.Result = TRUE;
+    return;
+  }
+  message.Result = DefWindowProcW(FWnd, message.Msg, static_cast<WPARAM>(message.WParam),
+                                  static_cast<LPARAM>(message.LParam));
+}
+
+// ---------------------------------------------------------------------------
+// Window procedure
+
+void TWin32AAEditHost::ReportError(const std::u16string& message) {
+  if (OnError) {
+    try {
+      OnError(message);
+      return;
+    } catch (...) {
+    }
+  }
+  const std::wstring text = L"TAAEdit: " + std::wstring(message.begin(), message.end()) + L"\n";
+  OutputDebugStringW(text.c_str());
+}
+
+LRESULT CALLBACK TWin32AAEditHost::WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_NCCREATE) {
+    auto* created = static_cast<TWin32AAEditHost*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
+    if (created) {
+      SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+      created->FWnd = wnd;
+    }
+  }
+  auto* host = reinterpret_cast<TWin32AAEditHost*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+  if (!host) return DefWindowProcW(wnd, msg, wParam, lParam);
+  return host->HandleMessage(wnd, msg, wParam, lParam);
+}
+
+LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LRESULT result = 0;
+  if (FViewGone) {
+    result = DefWindowProcW(wnd, msg, wParam, lParam);
+  } else {
+    // No error may pass through the system's code that called us.
+    try {
+      // Destroyed from outside (with its parent): the view lets go of the
+      // window first, as when the host destroys it.
+      if (msg == WM_DESTROY && !FDestroying) {
+        FDestroying = true;
+        DetachView();
+      }
+      aaedit::TAEMessage message;
+      message.Msg = msg;
+      message.WParam = static_cast<std::uintptr_t>(wParam);
+      message.LParam = static_cast<std::intptr_t>(lParam);
+      FView.Dispatch(message);
+      result = static_cast<LRESULT>(message.Result);
+    } catch (const std::exception& e) {
+      ReportError(FromUtf8(e.what()));
+    } catch (...) {
+      ReportError(u"Unexpected error");
+    }
+  }
+  if (msg == WM_NCDESTROY) {
+    ReleaseMeasureDC();
+    SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
+    if (FWnd == wnd) FWnd = nullptr;
+    FDestroying = false;
+  }
+  return result;
+}
+
+aaedit::TAESurface* TWin32AAEditHost::BeginPaint(aaedit::TAERect& update) {
+  if (!FWnd || FPaintSurface) return nullptr;
+  HDC dc = ::BeginPaint(FWnd, &FPaint);
+  if (!dc) return nullptr;
+  update = {FPaint.rcPaint.left, FPaint.rcPaint.top, FPaint.rcPaint.right, FPaint.rcPaint.bottom};
+  FPaintSurface = std::make_unique<TGdiSurface>(dc);
+  return FPaintSurface.get();
+}
+
+void TWin32AAEditHost::EndPaint() {
+  if (!FPaintSurface) return;
+  FPaintSurface.reset();
+  ::EndPaint(FWnd, &FPaint);
+}
+
+}  // namespace oriskel
