@@ -45,16 +45,63 @@ CONTROL_PATH = re.compile(r"^/control/(thread|raw|append|touch)/([^/]+)/([^/]+)$
 WEEKDAYS = "月火水木金土日"
 ID_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
 
-# Responses the demo adds to its thread, in turn.
+# Responses the demo adds to its thread, in turn. Each is a little character
+# art drawn with full-width spaces, as a board for such art carries it: the
+# detail pane then always has a drawing to show for the newest response.
 DEMO_RESPONSES = [
-    ("名無しさん", "sage", "新着テスト。 <br> 取得できてる？"),
-    ("観測者", "sage", "&gt;&gt;1 観測中です。 <br> 差分だけ届いているはず。"),
-    ("◆Oriskel", "", "作者です。 <br> 名前の検索に引っかかるか確認してください。"),
-    ("名無しさん", "", "&quot;Last-Modified&quot; が毎回変わるのを確認 <br> 1 &lt; 2 &amp;&amp; 3 &gt; 2"),
-    ("観測者", "age", "定時報告。 <br> 異常なし。"),
-    ("名無しさん", "sage", "◆Oriskel さん乙です <br> 　　 ∧＿∧ <br> 　　（　´∀｀）＜　乙"),
-    ("通りすがり", "sage", "&gt;&gt;2 同じく取れてます"),
-    ("観測者 ◆Oriskel", "", "まとめ：新着は一件ずつ増えます。 <br> 1000 で止まります。"),
+    ("名無しさん", "sage", " <br> ".join([
+        "　　 ∧,,∧",
+        "　　(=・ω・)　 新着テスト。",
+        "　　(　つ旦0　 取得できてる？",
+        "　　と＿)＿)",
+    ])),
+    ("観測者", "sage", " <br> ".join([
+        "　　 ＿＿＿＿",
+        "　 /　　　　 ＼",
+        "　|　 ◎　◎　 |　 &gt;&gt;1 観測中です。",
+        "　|　　 ー　　|　 差分だけ届いているはず。",
+        "　 ＼＿＿＿＿／",
+    ])),
+    ("◆Oriskel", "", " <br> ".join([
+        "　　┌───┐",
+        "　　│ ・ ・ │　 作者です。",
+        "　　│　 ▽　 │　 名前の検索に引っかかるか",
+        "　　└┬─┬┘　 確認してください。",
+        "　　　 ┘　 └",
+    ])),
+    ("名無しさん", "", " <br> ".join([
+        "　　 ∧∧",
+        "　　(ﾟーﾟ*)　 &quot;Last-Modified&quot; が",
+        "　　ﾉつつ　　 毎回変わるのを確認",
+        "　～(＿＿ﾉ　　1 &lt; 2 &amp;&amp; 3 &gt; 2",
+    ])),
+    ("観測者", "age", " <br> ".join([
+        "　　　　 ☆",
+        "　　 ∧＿∧　　 定時報告。",
+        "　　（ ・∀・）　 異常なし。",
+        "　　（　つ　つ",
+        "　　 し'⌒Ｊ",
+    ])),
+    ("名無しさん", "sage", " <br> ".join([
+        "◆Oriskel さん乙です",
+        "　　 ∧＿∧",
+        "　　（　´∀｀）＜　乙",
+        "　　（　　　　）",
+        "　　｜ ｜　|",
+        "　　（_＿）＿）",
+    ])),
+    ("通りすがり", "sage", " <br> ".join([
+        "　　( ﾟдﾟ)　 &gt;&gt;2 同じく取れてます",
+        "　　(つ　と)",
+        "　　 ｜ ｜ |",
+        "　　 し ⌒J",
+    ])),
+    ("観測者 ◆Oriskel", "", " <br> ".join([
+        "　　 ∧,,∧",
+        "　　(=・ω・)ノ　まとめ：新着は一件ずつ増えます。",
+        "　　(つ　 ﾉ　　 1000 で止まります。",
+        "　　 しーＪ",
+    ])),
 ]
 
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "AETestSystemServices.h"
+#include "AETestRecords.h"
 #include "AETestWindowHost.h"
 
 namespace {
@@ -26,8 +27,8 @@ using namespace aaedit;
 using aaedit_test::TestCharWidth;
 using aaedit_test::TTestWindowHost;
 
-using Rect = std::array<int, 4>;
-Rect R(const TAERect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
+using aaedit_test::Rect;
+using aaedit_test::R;
 std::pair<int, int> P(const TAEPoint& p) { return {p.X, p.Y}; }
 
 std::u16string Repeat(const std::u16string& s, int count) {
@@ -57,27 +58,10 @@ protected:
     view.SetText(text);
   }
 
-  // What was invalidated since `from`, leaving out empty rectangles.
-  std::vector<Rect> PaintedSince(std::size_t from) const {
-    std::vector<Rect> out;
-    for (std::size_t i = from; i < host.Invalidated.size(); ++i) {
-      const TAERect& r = host.Invalidated[i];
-      if (r.Right > r.Left && r.Bottom > r.Top) out.push_back(R(r));
-    }
-    return out;
-  }
+  std::vector<Rect> PaintedSince(std::size_t from) const { return aaedit_test::PaintedSince(host, from); }
 
-  // The ruler bitmap (the first bitmap the view makes): how often it was
-  // drawn, and the origin of its last drawing, whose "0" label stands 2 dots
-  // right of the origin.
-  const aaedit_test::TRecordingSurface& RulerSurface() const { return services.Bitmaps.at(0)->Surface; }
-  int RulerDraws() const { return static_cast<int>(RulerSurface().Of(aaedit_test::TOp::FillRect).size()); }
-  int RulerOrigin() const {
-    const auto labels = RulerSurface().Of(aaedit_test::TOp::TextOut);
-    for (auto it = labels.rbegin(); it != labels.rend(); ++it)
-      if (it->Text == u"0") return it->X - 2;
-    return -1000;
-  }
+  int RulerDraws() const { return aaedit_test::RulerDraws(services); }
+  int RulerOrigin() const { return aaedit_test::RulerOrigin(services); }
 
   aaedit_test::TTestSystemServices services;
   TAAEdit view{services};

@@ -19,12 +19,15 @@
 #include <tuple>
 #include <vector>
 
-#include "AETestSystemServices.h"
-#include "AETestWindowHost.h"
+#include "AETestRecords.h"
 
 namespace {
 
 using namespace aaedit;
+using aaedit_test::Segment;
+using aaedit_test::Segments;
+using aaedit_test::Text;
+using aaedit_test::Texts;
 using aaedit_test::TOp;
 using aaedit_test::TRecord;
 using aaedit_test::TRecordingSurface;
@@ -61,19 +64,6 @@ public:
   bool FailAtText = false;
 };
 
-// A text call as painted: where, what, in which colour.
-struct Text {
-  int X;
-  int Y;
-  std::u16string Chars;
-  TColor Color;
-  bool operator==(const Text& o) const { return X == o.X && Y == o.Y && Chars == o.Chars && Color == o.Color; }
-};
-void PrintTo(const Text& t, std::ostream* os) {
-  *os << "(" << t.X << "," << t.Y << " ";
-  ::testing::internal::UniversalPrint(t.Chars, os);
-  *os << " #" << std::hex << t.Color << std::dec << ")";
-}
 
 // A filled or framed rectangle and its brush colour.
 struct Box {
@@ -94,27 +84,7 @@ void PrintTo(const Box& b, std::ostream* os) {
       << "]";
 }
 
-// A line drawn with MoveTo and LineTo, in the pen it was drawn with.
-struct Segment {
-  int X1;
-  int Y1;
-  int X2;
-  int Y2;
-  TColor Color;
-  bool operator==(const Segment& o) const {
-    return X1 == o.X1 && Y1 == o.Y1 && X2 == o.X2 && Y2 == o.Y2 && Color == o.Color;
-  }
-};
-void PrintTo(const Segment& s, std::ostream* os) {
-  *os << "(" << s.X1 << "," << s.Y1 << ")-(" << s.X2 << "," << s.Y2 << ") #" << std::hex << s.Color << std::dec;
-}
 
-std::vector<Text> Texts(const TRecordingSurface& s, std::function<bool(const TRecord&)> keep = nullptr) {
-  std::vector<Text> out;
-  for (const TRecord& r : s.Records)
-    if (r.Op == TOp::TextOut && (!keep || keep(r))) out.push_back({r.X, r.Y, r.Text, r.Color});
-  return out;
-}
 
 std::vector<Box> Boxes(const TRecordingSurface& s, TOp op, std::function<bool(const TRecord&)> keep = nullptr) {
   std::vector<Box> out;
@@ -123,23 +93,6 @@ std::vector<Box> Boxes(const TRecordingSurface& s, TOp op, std::function<bool(co
   return out;
 }
 
-// Every LineTo as a segment from the current position, as GDI draws it.
-std::vector<Segment> Segments(const TRecordingSurface& s) {
-  std::vector<Segment> out;
-  int x = 0;
-  int y = 0;
-  for (const TRecord& r : s.Records) {
-    if (r.Op == TOp::MoveTo) {
-      x = r.X;
-      y = r.Y;
-    } else if (r.Op == TOp::LineTo) {
-      out.push_back({x, y, r.X, r.Y, r.Color});
-      x = r.X;
-      y = r.Y;
-    }
-  }
-  return out;
-}
 
 // A selection array written as one character per entry from entry 1 on:
 // "-" none, "T" selected character, "." line end not selected, "+" selected.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AETestSystemServices.h"
+#include "AETestRecords.h"
 #include "AETestWindowHost.h"
 
 namespace {
@@ -24,10 +25,10 @@ namespace {
 using namespace aaedit;
 using aaedit_test::TTestWindowHost;
 
-using Rect = std::array<int, 4>;
+using aaedit_test::Rect;
+using aaedit_test::R;
 using Pos = std::pair<int, int>;
 Pos P(const TAEPoint& p) { return {p.X, p.Y}; }
-Rect R(const TAERect& r) { return {r.Left, r.Top, r.Right, r.Bottom}; }
 
 class AAEditSelectionTest : public ::testing::Test {
 protected:
@@ -37,14 +38,7 @@ protected:
   }
   ~AAEditSelectionTest() override { view.SetHost(nullptr); }
 
-  std::vector<Rect> PaintedSince(std::size_t from) const {
-    std::vector<Rect> out;
-    for (std::size_t i = from; i < host.Invalidated.size(); ++i) {
-      const TAERect& r = host.Invalidated[i];
-      if (r.Right > r.Left && r.Bottom > r.Top) out.push_back(R(r));
-    }
-    return out;
-  }
+  std::vector<Rect> PaintedSince(std::size_t from) const { return aaedit_test::PaintedSince(host, from); }
 
   // A tokenised line holding `text`, with the view's current settings.
   TAEItem Line(const std::u16string& text) {

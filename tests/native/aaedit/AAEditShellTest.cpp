@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AETestSystemServices.h"
+#include "AETestRecords.h"
 #include "AETestWindowHost.h"
 
 namespace {
@@ -46,17 +47,8 @@ protected:
     return static_cast<int>(std::count(host.DefaultMessages.begin(), host.DefaultMessages.end(), msg));
   }
 
-  // The ruler bitmap (the first bitmap the view makes): how often it was
-  // drawn, and the origin of its last drawing, whose "0" label stands 2 dots
-  // right of the origin.
-  const aaedit_test::TRecordingSurface& RulerSurface() const { return services.Bitmaps.at(0)->Surface; }
-  int RulerDraws() const { return static_cast<int>(RulerSurface().Of(aaedit_test::TOp::FillRect).size()); }
-  int RulerOrigin() const {
-    const auto labels = RulerSurface().Of(aaedit_test::TOp::TextOut);
-    for (auto it = labels.rbegin(); it != labels.rend(); ++it)
-      if (it->Text == u"0") return it->X - 2;
-    return -1000;
-  }
+  int RulerDraws() const { return aaedit_test::RulerDraws(services); }
+  int RulerOrigin() const { return aaedit_test::RulerOrigin(services); }
 
   TSchemeServices services;
   TCustomAAEdit view{services};
@@ -323,8 +315,8 @@ TEST_F(AAEditShellTest, WindowCreationMeasuresAndResetsTheDocument) {
   EXPECT_GE(host.SetScrollInfoCalls[AE_SB_HORZ], 1);
   EXPECT_GE(RulerDraws(), 1);
   EXPECT_EQ(RulerOrigin(), 48);
-  EXPECT_EQ(RulerSurface().Of(aaedit_test::TOp::FillRect).back().Color, view.ColorBk());
-  EXPECT_EQ(RulerSurface().Of(aaedit_test::TOp::TextOut).back().Color, view.ColorRuler());
+  EXPECT_EQ(aaedit_test::RulerSurface(services).Of(aaedit_test::TOp::FillRect).back().Color, view.ColorBk());
+  EXPECT_EQ(aaedit_test::RulerSurface(services).Of(aaedit_test::TOp::TextOut).back().Color, view.ColorRuler());
   ASSERT_FALSE(caretEvents.empty());
   EXPECT_EQ(caretEvents.back(), std::make_pair(0, 0));
   // The view does not have the focus, so it has no system caret.

@@ -1,0 +1,217 @@
+// oriskel-showcase: the character-art view in a window of its own, with every
+// mark, the ruler and the line numbers on, for looking at and screenshots.
+//
+//   oriskel-showcase.exe [FILE]
+//
+// Shows a sample of our own (a cat drawn with full-width spaces, spaces in
+// error positions, tabs, character references, a link, an anchor, keywords,
+// a character Shift_JIS cannot carry and an overlong line) with a few rows
+// selected as lines; FILE, a UTF-8 text, is shown instead when given.
+#include <windows.h>
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AAEdit.h"
+#include "AAEditWin32.h"
+#include "AESystemServicesWin32.h"
+
+using namespace oriskel;
+
+namespace {
+
+const wchar_t kClassName[] = L"OriskelViewShowcase";
+const wchar_t kCaption[] = L"Oriskel view showcase";
+
+// The sample, row by row (0-based rows in the comments). Half-width spaces
+// at a row's start and in pairs are error spaces; the board would eat them.
+std::u16string SampleText() {
+  std::vector<std::u16string> rows = {
+      u"oriskel のビュー見本　―　印をすべて表示",                                          // 0
+      u" 行頭の空白と  二つ続きの空白は赤、ひとつの 空白は灰色、全角の空白は　枠",          // 1
+      u"",                                                                                   // 2
+      u"　　　　　　 ∧,,∧",                                                               // 3
+      u"　　　　　　(=・ω・=)　＜ oriskel で観測中",                                       // 4
+      u"　　　　　　/　　つ つ",                                                            // 5
+      u"　　　　　～(＿＿＿ノ",                                                             // 6
+      u"",                                                                                   // 7
+      u"タブ:\t一\t二\t三",                                                                 // 8
+      u"参照: &gt; &hearts; &#9829; &#x2665; &amp; &copy;",                                 // 9
+      u"リンク http://example.com/oriskel と安価 >>12 >>3-5",                              // 10
+      u"キーワード: oriskel ／ ｷﾀ━　(ﾟ∀ﾟ)　━!!",                                        // 11
+      u"Shift_JIS にない字: 한 (ハングル)",                                                  // 12
+      u"",                                                                                   // 13
+      u"　　　∧＿∧",                                                                       // 14: selected
+      u"　　（　´∀｀）＜　行ごとに選択中",                                                // 15: selected
+      u"　　（　　　　）",                                                                   // 16: selected
+      u"",                                                                                   // 17
+  };
+  // Over 255 code units: the margin marks the row with "*".
+  std::u16string longRow = u"長い行:";
+  while (longRow.size() <= 260) longRow += u" ─┼─";
+  rows.push_back(longRow);  // 18
+  rows.push_back(u"おわり");  // 19: the last row, "[EOF]" after it
+
+  std::u16string text;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i) text += u"\r\n";
+    text += rows[i];
+  }
+  return text;
+}
+constexpr int kSelFirst = 14;
+constexpr int kSelLast = 16;
+
+// The UTF-8 file at `path` as UTF-16 (a byte-order mark is dropped); false
+// when it cannot be read.
+bool ReadUtf8File(const wchar_t* path, std::u16string& text) {
+  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  std::string bytes;
+  char buffer[65536];
+  DWORD got = 0;
+  bool ok = true;
+  while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0) bytes.append(buffer, got);
+  CloseHandle(file);
+  if (!ok) return false;
+  if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
+  text.clear();
+  if (bytes.empty()) return true;
+  const int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+  if (n <= 0) return false;
+  std::wstring wide(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &wide[0], n);
+  text.assign(wide.begin(), wide.end());
+  return true;
+}
+
+// The view and its window, living as long as the top-level window.
+struct TShowcase {
+  TWin32SystemServices Services;
+  aaedit::TExAAEdit View{Services};
+  std::unique_ptr<TWin32AAEditHost> Host;
+};
+
+void ShowError(HWND owner, const std::wstring& text) { MessageBoxW(owner, text.c_str(), kCaption, MB_OK | MB_ICONERROR); }
+
+// Makes the view inside `wnd` with every mark on and gives it `text`.
+void SetUpView(TShowcase& show, HWND wnd, const std::u16string& text, bool sample) {
+  aaedit::TExAAEdit& view = show.View;
+  show.Host = std::make_unique<TWin32AAEditHost>(view, wnd);
+  show.Host->OnError = [wnd](const std::u16string& message) {
+    ShowError(wnd, std::wstring(message.begin(), message.end()));
+  };
+  RECT client{};
+  GetClientRect(wnd, &client);
+  show.Host->SetBounds(0, 0, client.right, client.bottom);
+
+  view.SetShowSpcSgl(true);
+  view.SetShowSpcDbl(true);
+  view.SetShowSpcErr(true);
+  view.SetShowCR(true);
+  view.SetShowEOF(true);
+  view.SetShowGrid(true);
+  view.SetShowTab(true);
+  view.SetShowExHtmlInt(true);
+  view.SetShowExHtmlStr(true);
+  view.SetShowLink(true);
+  view.SetShowSjisErr(true);
+  view.SetShowKeyword(true);
+  view.SetShowLineNo(true);
+  view.SetShowRuler(true);
+  view.Keywords()[0].Add(u"oriskel");
+  view.Keywords()[1].Add(u"ｷﾀ━");
+  view.RefreshView();
+
+  aaedit::TAEFont font;
+  font.Name = u"ＭＳ Ｐゴシック";
+  font.Charset = SHIFTJIS_CHARSET;
+  font.Size = 12;
+  view.SetFont(font);
+  view.SetText(text);
+
+  if (sample) {
+    view.SetLineSel(kSelFirst, kSelLast);
+    view.NormalizeSelection();
+    InvalidateRect(show.Host->Handle(), nullptr, FALSE);
+  }
+}
+
+LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  auto* show = reinterpret_cast<TShowcase*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+  switch (msg) {
+    case WM_NCCREATE:
+      SetWindowLongPtrW(wnd, GWLP_USERDATA,
+                        reinterpret_cast<LONG_PTR>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams));
+      break;
+    case WM_SIZE:
+      if (show && show->Host) show->Host->SetBounds(0, 0, LOWORD(lParam), HIWORD(lParam));
+      return 0;
+    case WM_SETFOCUS:
+      if (show && show->Host && show->Host->Handle()) SetFocus(show->Host->Handle());
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  std::u16string text = SampleText();
+  bool sample = true;
+  int argc = 0;
+  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+  if (argv && argc > 1) {
+    if (!ReadUtf8File(argv[1], text)) {
+      ShowError(nullptr, std::wstring(L"Cannot read the UTF-8 text ") + argv[1]);
+      LocalFree(argv);
+      return 1;
+    }
+    sample = false;
+  }
+  if (argv) LocalFree(argv);
+
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = WindowProc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_WINDOW + 1));
+  wc.lpszClassName = kClassName;
+  if (!RegisterClassExW(&wc)) return 1;
+
+  TShowcase show;
+  HWND wnd = CreateWindowExW(0, kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
+                             CW_USEDEFAULT, 900, 600, nullptr, nullptr, instance, &show);
+  if (!wnd) return 1;
+  try {
+    SetUpView(show, wnd, text, sample);
+  } catch (const std::exception& e) {
+    const char* what = e.what();
+    std::wstring message(std::strlen(what), L'\0');
+    message.resize(static_cast<std::size_t>(
+        MultiByteToWideChar(CP_UTF8, 0, what, static_cast<int>(message.size()), &message[0], static_cast<int>(message.size()))));
+    ShowError(wnd, L"The view could not be set up: " + message);
+    DestroyWindow(wnd);
+    return 1;
+  }
+  ShowWindow(wnd, showCommand);
+  UpdateWindow(wnd);
+  SetFocus(show.Host->Handle());
+
+  MSG m;
+  while (GetMessageW(&m, nullptr, 0, 0) > 0) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+  show.Host.reset();
+  return static_cast<int>(m.wParam);
+}
