@@ -1,6 +1,7 @@
 // Cost of the character-art view's document: loading a large text into the
-// line store, tokenising every line, and converting between columns and x on
-// very long lines. Each figure is set against a plain pass over the same
+// line store, tokenising every line, converting between columns and x on
+// very long lines, and repainting the view over a short and a long
+// document. Each figure is set against a plain pass over the same
 // text measured in the same run; memory and allocations are counted by the
 // operator new/delete of this program.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #endif
 
 #include "AAEdit.h"
+#include "AAEditArt.h"
 #include "AETestSystemServices.h"
 #include "AETestWindowHost.h"
 
@@ -81,60 +83,19 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
 namespace {
 
 using aaedit::TExAAEdit;
+using aaedit_bench::AppendArt;
+using aaedit_bench::ArtLinesText;
+using aaedit_bench::TSequence;
 using aaedit_test::TTestSystemServices;
 using aaedit_test::TTestWindowHost;
 
 // --- Texts ----------------------------------------------------------------------
 
-// A fixed pseudo-random sequence, the same on every machine.
-struct TSequence {
-  std::uint64_t State = 0x9E3779B97F4A7C15u;
-  unsigned Next(unsigned bound) {
-    State = State * 6364136223846793005u + 1442695040888963407u;
-    return static_cast<unsigned>((State >> 33) % bound);
-  }
-};
-
-// Pieces of character art as it is posted: padding of full-width spaces with
-// the odd half-width one, box drawing, faces, kana, kanji, references and
-// anchors. Listed more than once where they are common.
-const char16_t* const ArtPieces[] = {
-    u"\u3000\u3000\u3000\u3000", u"\u3000\u3000", u"\u3000 ", u" \u3000", u"\u3000", u"\u3000", u"\u3000",
-    u"\u2500\u2500\u2500\u2500\u2500\u2500", u"\u2502", u"\u250C\u2500\u2510", u"\u2514\u2500\u2518",
-    u"\u2501\u2501\u2501\u2501", u"\u2503", u"\u251C\u2524", u"\uFF3F\uFF3F\uFF3F", u"\uFFE3\uFFE3\uFFE3",
-    u"\u2227\uFF3F\u2227", u"\uFF08\u3000\u00B4\u2200\uFF40\uFF09", u"\uFF08\u3000\uFF9F\u2200\uFF9F\uFF09",
-    u"\u30FD(\u00B4\u30FC\uFF40)\uFF89", u"\uFF7C", u"\uFF8A\uFF9F", u"\uFF77\uFF80\u2501\u2501(\uFF9F\u2200\uFF9F)\u2501\u2501!!",
-    u"\u3042\u308A\u304C\u3068\u3046", u"\u3067\u3059\u3002", u"\u30AB\u30BF\u30AB\u30CA", u"\u30AA\u30EA\u30B9\u30B1\u30EB",
-    u"\u6F22\u5B57", u"\u89B3\u6E2C\u8005", u"\u540D\u7121\u3057\u3055\u3093", u"/", u"\\", u"|", u"\u30CE", u"\u4E36",
-    u"&gt;", u"&lt;", u"&amp;", u"&#9829;", u"&hearts;", u"&gt;&gt;123", u">>45", u"&quot;",
-    u"abc", u"  ", u" ", u"'", u"\u3001", u"http://example.com/aa",
-};
-constexpr unsigned PieceCount = sizeof(ArtPieces) / sizeof(ArtPieces[0]);
-
-// Appends pieces to `out` until it holds `length` more code units; the last
-// piece is cut where the length ends.
-void AppendArt(std::u16string& out, std::size_t length, TSequence& seq) {
-  const std::size_t end = out.size() + length;
-  while (out.size() < end) {
-    std::u16string_view piece = ArtPieces[seq.Next(PieceCount)];
-    out.append(piece.substr(0, std::min(piece.size(), end - out.size())));
-  }
-}
-
 constexpr int ArtLines = 100000;
 
 // 100,000 lines of 16 to 82 code units ending with CR LF: about 10 MB of UTF-16.
 const std::u16string& ArtText() {
-  static const std::u16string text = [] {
-    std::u16string t;
-    t.reserve(5400000);
-    TSequence seq;
-    for (int i = 0; i < ArtLines; ++i) {
-      AppendArt(t, 16 + seq.Next(67), seq);
-      t += u"\r\n";
-    }
-    return t;
-  }();
+  static const std::u16string text = ArtLinesText(ArtLines, 16, 67);
   return text;
 }
 
@@ -334,6 +295,111 @@ void BM_XToCol(benchmark::State& state) {
 // the slow ones measure the neighbours.
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
+// --- Repainting -------------------------------------------------------------------
+// One full repaint of a 1280 x 800 view (WM_PAINT over the whole client
+// area) once the visible lines were tokenised, over a document of 100 or
+// of 100,000 lines of 40 to 60 code units. The long document begins with
+// the lines of the short one, so both show the same rows at the top.
+
+constexpr int PaintWidth = 1280;
+constexpr int PaintHeight = 800;
+
+const std::u16string& PaintText(std::int64_t lines) {
+  static const std::u16string shortText = ArtLinesText(100, 40, 21);
+  static const std::u16string longText = ArtLinesText(100000, 40, 21);
+  return lines == 100 ? shortText : longText;
+}
+
+// A surface that draws and keeps nothing, only counting the calls: what
+// the view itself spends on a paint.
+class TNullSurface : public aaedit::TAESurface {
+public:
+  aaedit::TAEBrush CreateBrush(aaedit::TColor color) override { return {color, Count()}; }
+  aaedit::TAEPen CreatePen(aaedit::TColor color) override { return {color, Count()}; }
+  void DeleteBrush(aaedit::TAEBrush& brush) override { Count(); brush.Handle = 0; }
+  void DeletePen(aaedit::TAEPen& pen) override { Count(); pen.Handle = 0; }
+  aaedit::TAEPen SelectPen(const aaedit::TAEPen&) override { Count(); return {}; }
+  aaedit::TAEBrush SelectBrush(const aaedit::TAEBrush&) override { Count(); return {}; }
+  void SelectStockObjects() override { Count(); }
+  void SelectFont(const aaedit::TAEFont&) override { Count(); }
+  void FillRect(const aaedit::TAERect&, const aaedit::TAEBrush&) override { Count(); }
+  void FrameRect(const aaedit::TAERect&, const aaedit::TAEBrush&) override { Count(); }
+  void MoveTo(int, int) override { Count(); }
+  void LineTo(int, int) override { Count(); }
+  void SetTextColor(aaedit::TColor) override { Count(); }
+  void SetBkMode(bool) override { Count(); }
+  void SetTextAlign(unsigned) override { Count(); }
+  void TextOut(int, int, std::u16string_view text) override {
+    Count();
+    Units += text.size();
+  }
+  aaedit::TAESize TextExtent(std::u16string_view text) override {
+    Count();
+    int cx = 0;
+    for (char16_t c : text) cx += aaedit_test::TestCharWidth(c);
+    return {cx, 16};
+  }
+  void SetClipRect(const aaedit::TAERect*) override { Count(); }
+  void BitBlt(const aaedit::TAERect&, aaedit::TAEBitmap&, int, int, bool) override { Count(); }
+
+  std::uintptr_t Calls = 0;
+  std::size_t Units = 0;  // code units drawn
+
+private:
+  std::uintptr_t Count() { return ++Calls; }
+};
+
+// The test host, painting on its recording surface or on a null one.
+class TPaintHost : public TTestWindowHost {
+public:
+  using TTestWindowHost::TTestWindowHost;
+  aaedit::TAESurface* BeginPaint(aaedit::TAERect& update) override {
+    aaedit::TAESurface* recording = TTestWindowHost::BeginPaint(update);
+    return Record ? recording : &Null;
+  }
+  bool Record = true;
+  TNullSurface Null;
+};
+
+// Arguments: lines, then where the view shows them (0 the top, 1 the middle).
+struct TPaintView {
+  TTestSystemServices Services;
+  TExAAEdit View{Services};
+  TPaintHost Host{View, PaintWidth, PaintHeight};
+  TPaintView(std::int64_t lines, bool middle, bool record) {
+    Host.Record = record;
+    Host.Open();
+    View.SetText(PaintText(lines));
+    if (middle) View.SetVertPos(static_cast<int>(lines / 2) * View.LineHeight);
+    Host.Invalidated.clear();
+    Paint();
+  }
+  void Paint() { Host.Send(aaedit::AE_WM_PAINT); }
+};
+
+void Repaint(benchmark::State& state, bool record) {
+  TPaintView v(state.range(0), state.range(1) == 1, record);
+  const std::uintptr_t calls = v.Host.Null.Calls;
+  for (auto _ : state) {
+    // The records of the paint before go (the vector keeps its room).
+    v.Host.Surface.Clear();
+    v.Paint();
+  }
+  const double paints = static_cast<double>(state.iterations());
+  state.counters["calls"] = record ? static_cast<double>(v.Host.Surface.Records.size())
+                                   : static_cast<double>(v.Host.Null.Calls - calls) / paints;
+  state.counters["lines"] = v.View.Lines().Count();
+}
+
+void BM_Paint(benchmark::State& state) { Repaint(state, true); }
+void BM_PaintNull(benchmark::State& state) { Repaint(state, false); }
+
+void PaintCases(benchmark::internal::Benchmark* b) {
+  b->Args({100, 0})->Args({100000, 0})->Args({100000, 1});
+  b->ArgNames({"lines", "middle"})->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+}
+
+
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_SetText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_Scan)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
@@ -348,6 +414,8 @@ void LineCases(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_WidthSum)->Apply(LineCases);
 BENCHMARK(BM_ColToX)->Apply(LineCases);
 BENCHMARK(BM_XToCol)->Apply(LineCases);
+BENCHMARK(BM_Paint)->Apply(PaintCases);
+BENCHMARK(BM_PaintNull)->Apply(PaintCases);
 
 // Prints the runs as usual and keeps each case's CPU time per iteration in
 // nanoseconds: the fastest repetition when there are several.
@@ -406,6 +474,21 @@ int main(int argc, char** argv) {
     if (has(small) && has(large))
       std::printf("%s at the end: per-unit cost of 100000 units %.2f x that of 10000 units (linear: about 1)\n", kind,
                   (t[large] / 100000) / (t[small] / 10000));
+  }
+  for (const char* kind : {"BM_Paint", "BM_PaintNull"}) {
+    const auto name = [kind](int lines, int middle) {
+      return std::string(kind) + "/lines:" + std::to_string(lines) + "/middle:" + std::to_string(middle);
+    };
+    const std::string small = name(100, 0), large = name(100000, 0), middle = name(100000, 1);
+    if (has(small) && has(large))
+      std::printf("repaint %dx%d (%s surface): %.1f us for 100 lines, %.1f us for 100000 lines: %.2f x "
+                  "(goal: at most 1.2)\n",
+                  PaintWidth, PaintHeight, std::strcmp(kind, "BM_Paint") == 0 ? "recording" : "null",
+                  t[small] / 1e3, t[large] / 1e3, t[large] / t[small]);
+    if (has(small) && has(middle))
+      std::printf("repaint %dx%d (%s surface), 100000 lines scrolled to the middle: %.1f us, %.2f x 100 lines\n",
+                  PaintWidth, PaintHeight, std::strcmp(kind, "BM_Paint") == 0 ? "recording" : "null",
+                  t[middle] / 1e3, t[middle] / t[small]);
   }
   benchmark::Shutdown();
   return 0;

@@ -66,6 +66,11 @@ status=$?
 if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_log_bench.exe" ]; then
   "$WINE64" "$(dirname "$exe")/oriskel_log_bench.exe"
 fi
+# Figures only (ORISKEL_WINE_BENCH=1): one repaint of the character-art view
+# over a short and a long document.
+if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_paint_bench.exe" ]; then
+  "$WINE64" "$(dirname "$exe")/oriskel_paint_bench.exe"
+fi
 if [ "$status" -ne 0 ]; then
   echo "wine-tests.sh: the tests failed (status $status); last lines of the board server's log:" >&2
   tail -n 40 "$work/server.log" >&2

@@ -1,0 +1,529 @@
+// The character-art view's painting read back as pixels: the view paints
+// into a 32-bit DIB section through its GDI surface (and, once, through a
+// real WM_PAINT on its window), and the tests look at the bits. Needs an X
+// display and the font replacements of scripts/wine-env.sh, which map the
+// board font to Mona.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AAEdit.h"
+#include "AAEditWin32.h"
+#include "AESurfaceWin32.h"
+#include "AESystemServicesWin32.h"
+
+namespace oriskel_test {
+namespace {
+
+using oriskel::TGdiSurface;
+using oriskel::TWin32AAEditHost;
+
+const wchar_t kBoardFaceW[] = L"ＭＳ Ｐゴシック";
+
+aaedit::TAEFont BoardFont() {
+  aaedit::TAEFont font;
+  font.Name = u"ＭＳ Ｐゴシック";
+  font.Size = 12;
+  font.Charset = SHIFTJIS_CHARSET;
+  return font;
+}
+
+// Colours no glyph edge of black text on the grey background can take.
+const COLORREF kSentinel = RGB(255, 0, 255);
+const COLORREF kBkSel = RGB(0, 0, 192);
+const COLORREF kTextSel = RGB(255, 255, 0);
+const COLORREF kSpcDbl = RGB(255, 0, 0);
+const COLORREF kSpcSel = RGB(0, 255, 0);
+
+// The board font at 12 pt on a screen device context, apart from the view.
+SIZE ScreenExtent(const std::wstring& text) {
+  HDC screen = GetDC(nullptr);
+  HFONT font = CreateFontW(-MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
+                           FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH, kBoardFaceW);
+  HGDIOBJ old = SelectObject(screen, font);
+  SIZE extent{};
+  GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
+  SelectObject(screen, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return extent;
+}
+
+int UnitWidth(wchar_t unit) { return ScreenExtent(std::wstring(1, unit)).cx; }
+
+// The sum of the widths of the code units of `text`, each measured alone.
+int UnitWidths(const std::wstring& text) {
+  int sum = 0;
+  for (wchar_t unit : text) sum += UnitWidth(unit);
+  return sum;
+}
+
+std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
+
+// A top-down 32-bit DIB section selected into a memory DC of its own.
+class TDib {
+public:
+  TDib(int width, int height) : FWidth(width), FHeight(height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    HDC screen = GetDC(nullptr);
+    FDC = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    void* bits = nullptr;
+    FBitmap = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    FBits = static_cast<const std::uint32_t*>(bits);
+    FOld = SelectObject(FDC, FBitmap);
+  }
+  ~TDib() {
+    SelectObject(FDC, FOld);
+    DeleteObject(FBitmap);
+    DeleteDC(FDC);
+  }
+  TDib(const TDib&) = delete;
+  TDib& operator=(const TDib&) = delete;
+
+  bool Valid() const { return FDC && FBitmap && FBits; }
+  HDC DC() const { return FDC; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+
+  void Fill(COLORREF color) {
+    HBRUSH brush = CreateSolidBrush(color);
+    const RECT all{0, 0, FWidth, FHeight};
+    FillRect(FDC, &all, brush);
+    DeleteObject(brush);
+  }
+
+  // The pixel as a COLORREF (the bits are blue, green, red, unused).
+  COLORREF At(int x, int y) const {
+    const std::uint32_t p = FBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth) + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+
+  int Count(COLORREF color) const {
+    GdiFlush();
+    int n = 0;
+    for (int y = 0; y < FHeight; ++y)
+      for (int x = 0; x < FWidth; ++x) n += At(x, y) == color;
+    return n;
+  }
+
+  // The rightmost and leftmost columns of [left, Width) whose pixels in rows
+  // top..bottom - 1 are not all `bk`; -1 when there is no such column.
+  int LastInk(int top, int bottom, int left, COLORREF bk) const {
+    GdiFlush();
+    for (int x = FWidth - 1; x >= left; --x)
+      for (int y = top; y < bottom; ++y)
+        if (At(x, y) != bk) return x;
+    return -1;
+  }
+  int FirstInk(int top, int bottom, int left, COLORREF bk) const {
+    GdiFlush();
+    for (int x = left; x < FWidth; ++x)
+      for (int y = top; y < bottom; ++y)
+        if (At(x, y) != bk) return x;
+    return -1;
+  }
+
+private:
+  int FWidth;
+  int FHeight;
+  HDC FDC = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FOld = nullptr;
+  const std::uint32_t* FBits = nullptr;
+};
+
+// First and last inked column of `text` drawn alone at x = 0 in the board
+// font, black on `bk`, as plain GDI draws it.
+std::pair<int, int> InkColumns(const std::wstring& text, COLORREF bk) {
+  const int origin = 8;
+  TDib dib(origin + ScreenExtent(text).cx + 16, 32);
+  dib.Fill(bk);
+  const LOGFONTW lf = TWin32AAEditHost::LogFontOf(BoardFont(), dib.DC());
+  HFONT font = CreateFontIndirectW(&lf);
+  HGDIOBJ old = SelectObject(dib.DC(), font);
+  SetBkMode(dib.DC(), TRANSPARENT);
+  SetTextColor(dib.DC(), RGB(0, 0, 0));
+  TextOutW(dib.DC(), origin, 0, text.c_str(), static_cast<int>(text.size()));
+  SelectObject(dib.DC(), old);
+  DeleteObject(font);
+  return {dib.FirstInk(0, 32, 0, bk) - origin, dib.LastInk(0, 32, 0, bk) - origin};
+}
+
+// `text` followed by half-width and full-width spaces that bring its width
+// to `target` dots.
+std::wstring PadTo(const std::wstring& text, int target) {
+  const int rest = target - UnitWidths(text);
+  const int sgl = UnitWidth(L' ');
+  const int dbl = UnitWidth(L'\u3000');
+  for (int full = 0; full * dbl <= rest; ++full) {
+    if ((rest - full * dbl) % sgl == 0)
+      return text + std::wstring(static_cast<std::size_t>((rest - full * dbl) / sgl), L' ') +
+             std::wstring(static_cast<std::size_t>(full), L'\u3000');
+  }
+  ADD_FAILURE() << "no padding makes " << rest << " dots";
+  return text;
+}
+
+LRESULT CALLBACK ParentProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(wnd, msg, wParam, lParam);
+}
+
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
+}
+
+class AAEditPaint : public ::testing::Test {
+protected:
+  void SetUp() override {
+    static bool registered = false;
+    if (!registered) {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof(wc);
+      wc.lpfnWndProc = ParentProc;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+      wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
+      wc.lpszClassName = L"OriskelAAEditPaintTestParent";
+      ASSERT_TRUE(RegisterClassExW(&wc));
+      registered = true;
+    }
+    Parent = CreateWindowExW(0, L"OriskelAAEditPaintTestParent", L"AAEdit paint test",
+                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 700, 460, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(Parent, nullptr);
+    ShowWindow(Parent, SW_SHOW);
+    SetForegroundWindow(Parent);
+    Pump();
+
+    View = std::make_unique<aaedit::TExAAEdit>(Services);
+    Host = std::make_unique<TWin32AAEditHost>(*View, Parent);
+    Host->OnError = [this](const std::u16string& message) { Errors.push_back(message); };
+    Host->SetBounds(10, 10, 640, 360);
+    View->SetFont(BoardFont());
+    View->SetShowLineNo(false);
+    View->SetShowRuler(false);
+    View->SetShowSpcSgl(false);
+    View->SetShowSpcDbl(false);
+    View->SetShowSpcErr(false);
+    View->SetShowCR(false);
+    View->SetShowEOF(false);
+    View->SetShowGrid(false);
+    View->SetShowTab(false);
+    View->SetColorBkSel(kBkSel);
+    View->SetColorTextSel(kTextSel);
+    View->SetColorSpcDbl(kSpcDbl);
+    View->SetColorSpcSel(kSpcSel);
+    View->RefreshView();
+    // The font replacement maps the face to Mona, whose widths the art is
+    // drawn for; anything else compares the wrong font.
+    ASSERT_EQ(ScreenExtent(L"000000").cx, 48);
+    ASSERT_EQ(View->LeftMargin, 4);
+    ASSERT_EQ(View->TopMargin, 4);
+    ASSERT_GT(View->ClientWidth, 400);
+    ASSERT_GT(View->ClientHeight, 200);
+    Bk = View->ColorBk();
+    ASSERT_NE(Bk, kSentinel);
+  }
+
+  void TearDown() override {
+    Host.reset();
+    View.reset();
+    if (Parent) DestroyWindow(Parent);
+    Pump();
+    EXPECT_TRUE(Errors.empty());
+  }
+
+  // Sets the text (lines joined with LF) and a normal selection, or none.
+  void Show(const std::vector<std::wstring>& lines, aaedit::TAEPoint anchor = {0, 0},
+            aaedit::TAEPoint active = {0, 0}) {
+    std::u16string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i ? u"\n" : u"") + U16(lines[i]);
+    View->SetText(text);
+    View->SetNormalSel(anchor, active);
+    View->NormalizeSelection();
+  }
+
+  // The whole client area painted as WM_PAINT paints it, on a bitmap filled
+  // with the sentinel colour first: no pixel may keep it.
+  std::unique_ptr<TDib> Render() {
+    auto dib = std::make_unique<TDib>(View->ClientWidth, View->ClientHeight);
+    EXPECT_TRUE(dib->Valid());
+    dib->Fill(kSentinel);
+    {
+      TGdiSurface surface(dib->DC());
+      View->PaintLines(surface, {0, 0, View->ClientWidth, View->ClientHeight});
+      View->PaintTopStrip(surface);
+    }
+    EXPECT_EQ(dib->Count(kSentinel), 0) << "pixels of the client area left unpainted";
+    return dib;
+  }
+
+  int RowTop(int row) const { return View->TopMargin + row * View->LineHeight; }
+
+  oriskel::TWin32SystemServices Services;
+  HWND Parent = nullptr;
+  std::unique_ptr<aaedit::TExAAEdit> View;
+  std::unique_ptr<TWin32AAEditHost> Host;
+  std::vector<std::u16string> Errors;
+  COLORREF Bk = 0;
+};
+
+// Lines whose characters add up to the same dots before a final "|": the
+// full-width and the half-width padding of the same width, and mixes of
+// kana, kanji, half-width kana and spaces padded to a common width.
+std::vector<std::vector<std::wstring>> AlignedLineSets() {
+  const int sgl = UnitWidth(L' ');
+  const int dbl = UnitWidth(L'\u3000');
+  std::vector<std::vector<std::wstring>> sets;
+  sets.push_back({std::wstring(static_cast<std::size_t>(sgl), L'\u3000') + L"|",
+                  std::wstring(static_cast<std::size_t>(dbl), L' ') + L"|"});
+  const std::wstring heads[] = {L"\u3042\u3044\u3046\u6F22", L"\u30AB\u30CA\uFF71\uFF9D", L"\u6F22\u5B57\u306E\u884C",
+                                L"\u3000(\u00B4\u30FC\uFF40)\uFF89", L"\u3064\u307E\u308A"};
+  int widest = 0;
+  for (const std::wstring& head : heads) widest = std::max(widest, UnitWidths(head));
+  // Past the largest sum the two space widths cannot make.
+  const int target = widest + sgl * dbl;
+  std::vector<std::wstring> mixed;
+  for (const std::wstring& head : heads) mixed.push_back(PadTo(head, target) + L"|");
+  // The padding in the middle, kana after it.
+  mixed.push_back(PadTo(L"\u30CE", target - UnitWidths(L"\u3057\u3043")) + L"\u3057\u3043|");
+  sets.push_back(mixed);
+  return sets;
+}
+
+TEST_F(AAEditPaint, LinesOfEqualDotSumsEndAtTheSamePixel) {
+  const std::pair<int, int> bar = InkColumns(L"|", Bk);
+  ASSERT_GE(bar.first, 0);
+  for (const std::vector<std::wstring>& lines : AlignedLineSets()) {
+    const int before = UnitWidths(lines[0].substr(0, lines[0].size() - 1));
+    for (const std::wstring& line : lines) ASSERT_EQ(UnitWidths(line.substr(0, line.size() - 1)), before);
+    Show(lines);
+    const std::unique_ptr<TDib> dib = Render();
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+      const int top = RowTop(static_cast<int>(row));
+      // The bar's ink ends where plain GDI puts it after that many dots.
+      EXPECT_EQ(dib->LastInk(top, top + View->LineHeight, View->LeftMargin, Bk),
+                View->LeftMargin + before + bar.second)
+          << "row " << row;
+    }
+  }
+}
+
+// A selection's background covers the selected characters' dots, the whole
+// row height, and nothing else; a selected line end is highlighted across
+// the line-end mark's width although the mark is not shown.
+TEST_F(AAEditPaint, SelectionBackgroundCoversExactlyTheSelectedDots) {
+  const std::wstring first = L"\u6F22\u5B57\u304B\u306A\u30AB\u30CAabc";
+  const std::wstring second = L"\uFF71\u3042 |\u884C";
+  const int crMark = UnitWidth(L'\u21B2');
+  const auto dots = [](const std::wstring& line, int col) { return UnitWidths(line.substr(0, col)); };
+  struct TCase {
+    aaedit::TAEPoint Anchor, Active;
+    // Per row: the selected dots [from, to), or from == to for none.
+    std::pair<int, int> Rows[2];
+  };
+  const int firstEnd = UnitWidths(first);
+  const TCase cases[] = {
+      {{2, 0}, {5, 0}, {{dots(first, 2), dots(first, 5)}, {0, 0}}},
+      {{5, 0}, {2, 0}, {{dots(first, 2), dots(first, 5)}, {0, 0}}},
+      {{3, 0}, {2, 1}, {{dots(first, 3), firstEnd + crMark}, {0, dots(second, 2)}}},
+      {{0, 1}, {5, 1}, {{0, 0}, {0, UnitWidths(second)}}},
+  };
+  for (const TCase& c : cases) {
+    Show({first, second, L"x"}, c.Anchor, c.Active);
+    const std::unique_ptr<TDib> dib = Render();
+    for (int row = 0; row < 2; ++row) {
+      const int left = View->LeftMargin + c.Rows[row].first;
+      const int right = View->LeftMargin + c.Rows[row].second;
+      const int top = RowTop(row);
+      const int bottom = top + View->LineHeight;
+      int outside = 0, uncovered = 0;
+      std::vector<bool> columnSeen(static_cast<std::size_t>(dib->Width()), false);
+      std::vector<bool> rowSeen(static_cast<std::size_t>(bottom - top), false);
+      for (int y = top; y < bottom; ++y) {
+        for (int x = 0; x < dib->Width(); ++x) {
+          const COLORREF p = dib->At(x, y);
+          const bool inside = left <= x && x < right;
+          if (!inside && p == kBkSel) ++outside;
+          if (inside && p == Bk) ++uncovered;
+          if (p == kBkSel) {
+            columnSeen[static_cast<std::size_t>(x)] = true;
+            rowSeen[static_cast<std::size_t>(y - top)] = true;
+          }
+        }
+      }
+      EXPECT_EQ(outside, 0) << "row " << row << ", selection from " << c.Anchor.X;
+      EXPECT_EQ(uncovered, 0) << "row " << row << ", selection from " << c.Anchor.X;
+      int columns = 0;
+      for (int x = left; x < right; ++x) columns += columnSeen[static_cast<std::size_t>(x)];
+      EXPECT_EQ(columns, right - left) << "row " << row << ", selection from " << c.Anchor.X;
+      if (right > left) {
+        for (int y = top; y < bottom; ++y) EXPECT_TRUE(rowSeen[static_cast<std::size_t>(y - top)]) << "y " << y;
+      }
+    }
+    // The third row and the margin show no selection.
+    int elsewhere = 0;
+    for (int y = 0; y < dib->Height(); ++y)
+      for (int x = 0; x < dib->Width(); ++x)
+        if ((y < RowTop(0) || y >= RowTop(2) || x < View->LeftMargin) && dib->At(x, y) == kBkSel) ++elsewhere;
+    EXPECT_EQ(elsewhere, 0) << "selection from " << c.Anchor.X;
+    // Selected text is drawn in its own colour.
+    EXPECT_GT(dib->Count(kTextSel), 0) << "selection from " << c.Anchor.X;
+  }
+}
+
+// Full-width space marks: an open frame per space, inset 1 dot at either
+// side, from the style's top to 2 pixels above the bottom of the character
+// cell; a selected space's mark in the space-selection colour.
+TEST_F(AAEditPaint, FullWidthSpaceMarksAreFramesOfEachSpace) {
+  View->SetShowSpcDbl(true);
+  const int dbl = UnitWidth(L'\u3000');
+  const int charHeight = ScreenExtent(L"000000").cy;
+  const std::wstring line = L"\u3042\u3000\u3000\u3044";
+  const int x0 = View->LeftMargin + UnitWidth(L'\u3042');
+  struct TCase {
+    std::uint8_t Style;
+    int Top;  // from the row's top
+    bool Selected;
+  };
+  const TCase cases[] = {{0, charHeight - 3, false}, {1, charHeight - 5, false}, {2, 1, false},
+                         {0, charHeight - 3, true},  {2, 1, true}};
+  for (const TCase& c : cases) {
+    View->SpcDblMarkStyle = c.Style;
+    if (c.Selected) {
+      Show({L"x", line}, {1, 1}, {3, 1});
+    } else {
+      Show({L"x", line});
+    }
+    const std::unique_ptr<TDib> dib = Render();
+    const COLORREF mark = c.Selected ? kSpcSel : kSpcDbl;
+    const COLORREF other = c.Selected ? kSpcDbl : kSpcSel;
+    const int top = RowTop(1) + c.Top;
+    const int bottom = RowTop(1) + charHeight - 2;
+    int wrong = 0, missing = 0;
+    for (int y = 0; y < dib->Height(); ++y) {
+      for (int x = 0; x < dib->Width(); ++x) {
+        bool expected = false;
+        for (int s = 0; s < 2; ++s) {
+          const int left = x0 + s * dbl + 1;
+          const int right = x0 + (s + 1) * dbl - 1;
+          const bool in = left <= x && x < right && top <= y && y < bottom;
+          expected = expected || (in && (x == left || x == right - 1 || y == top || y == bottom - 1));
+        }
+        const COLORREF p = dib->At(x, y);
+        if (expected && p != mark) ++missing;
+        if (!expected && p == mark) ++wrong;
+        if (p == other) ++wrong;
+      }
+    }
+    EXPECT_EQ(missing, 0) << "style " << int(c.Style) << (c.Selected ? ", selected" : "");
+    EXPECT_EQ(wrong, 0) << "style " << int(c.Style) << (c.Selected ? ", selected" : "");
+    // Inside an open box the space's background shows.
+    if (bottom - top > 2) {
+      const COLORREF inside = dib->At(x0 + dbl / 2, top + 1);
+      EXPECT_EQ(inside, c.Selected ? kBkSel : Bk) << "style " << int(c.Style);
+    }
+  }
+}
+
+// The real paint: WM_PAINT through BeginPaint on the view's window, read
+// back from the window's device context, shows what the bitmap shows.
+TEST_F(AAEditPaint, TheWindowsOwnPaintShowsTheSamePixels) {
+  const std::vector<std::wstring> lines = AlignedLineSets().back();
+  Show(lines, {2, 1}, {4, 1});
+  SetFocus(Parent);  // no caret in the view
+  const std::unique_ptr<TDib> expected = Render();
+
+  HWND wnd = Host->Handle();
+  ASSERT_TRUE(IsWindowVisible(wnd));
+  InvalidateRect(wnd, nullptr, FALSE);
+  ASSERT_TRUE(UpdateWindow(wnd));
+  TDib shown(View->ClientWidth, View->ClientHeight);
+  shown.Fill(kSentinel);
+  HDC dc = GetDC(wnd);
+  ASSERT_TRUE(BitBlt(shown.DC(), 0, 0, shown.Width(), shown.Height(), dc, 0, 0, SRCCOPY));
+  ReleaseDC(wnd, dc);
+  GdiFlush();
+
+  const std::pair<int, int> bar = InkColumns(L"|", Bk);
+  const int before = UnitWidths(lines[0].substr(0, lines[0].size() - 1));
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    const int top = RowTop(static_cast<int>(row));
+    EXPECT_EQ(shown.LastInk(top, top + View->LineHeight, View->LeftMargin, Bk),
+              View->LeftMargin + before + bar.second)
+        << "row " << row;
+  }
+  int differ = 0;
+  for (int y = 0; y < shown.Height(); ++y)
+    for (int x = 0; x < shown.Width(); ++x) differ += shown.At(x, y) != expected->At(x, y);
+  EXPECT_EQ(differ, 0) << "pixels of the window differ from the bitmap";
+}
+
+// A GDI surface that keeps the brushes and pens it makes.
+class TTrackingSurface : public TGdiSurface {
+public:
+  using TGdiSurface::TGdiSurface;
+  aaedit::TAEBrush CreateBrush(aaedit::TColor color) override {
+    aaedit::TAEBrush brush = TGdiSurface::CreateBrush(color);
+    Made.push_back(reinterpret_cast<HGDIOBJ>(brush.Handle));
+    return brush;
+  }
+  aaedit::TAEPen CreatePen(aaedit::TColor color) override {
+    aaedit::TAEPen pen = TGdiSurface::CreatePen(color);
+    Made.push_back(reinterpret_cast<HGDIOBJ>(pen.Handle));
+    return pen;
+  }
+  std::vector<HGDIOBJ> Made;
+};
+
+// Every paint deletes the brushes and pens it made and leaves the stock
+// objects selected; the surface puts the DC's own font back. Where the
+// system counts GDI objects (not Wine), the count stays the same over 50
+// paints.
+TEST_F(AAEditPaint, PaintingLeavesNoGdiObjects) {
+  Show(AlignedLineSets().back(), {1, 0}, {3, 2});
+  View->SetShowGrid(true);
+  Render();
+  TDib dib(View->ClientWidth, View->ClientHeight);
+  const HGDIOBJ dcFont = GetCurrentObject(dib.DC(), OBJ_FONT);
+  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  for (int i = 0; i < 50; ++i) {
+    std::vector<HGDIOBJ> made;
+    {
+      TTrackingSurface surface(dib.DC());
+      View->PaintLines(surface, {0, 0, View->ClientWidth, View->ClientHeight});
+      View->PaintTopStrip(surface);
+      made = surface.Made;
+      EXPECT_EQ(GetCurrentObject(dib.DC(), OBJ_BRUSH), GetStockObject(BLACK_BRUSH));
+      EXPECT_EQ(GetCurrentObject(dib.DC(), OBJ_PEN), GetStockObject(WHITE_PEN));
+    }
+    ASSERT_GE(made.size(), 8u);
+    for (HGDIOBJ object : made) EXPECT_EQ(GetObjectType(object), 0u) << "paint " << i;
+    EXPECT_EQ(GetCurrentObject(dib.DC(), OBJ_FONT), dcFont);
+  }
+  const DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (before != 0 || after != 0) {
+    EXPECT_EQ(after, before);
+  }
+}
+
+}  // namespace
+}  // namespace oriskel_test
