@@ -22,6 +22,7 @@
 #endif
 
 #include "AAEdit.h"
+#include "BenchSupport.h"
 #include "AAEditArt.h"
 #include "AETestSystemServices.h"
 #include "AETestWindowHost.h"
@@ -31,6 +32,10 @@
 // (what the blocks really take, less malloc's own header). The benchmarks
 // run on one thread, so plain counters do.
 namespace {
+
+using oriskel_bench::Fastest;
+using oriskel_bench::KeepFreedMemory;
+using oriskel_bench::TRatioReporter;
 std::size_t gLiveBytes = 0;
 std::size_t gAllocations = 0;
 
@@ -293,7 +298,6 @@ void BM_XToCol(benchmark::State& state) {
 
 // The fastest of several repetitions stands for a case: on a shared machine
 // the slow ones measure the neighbours.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 // --- Repainting -------------------------------------------------------------------
 // One full repaint of a 1280 x 800 view (WM_PAINT over the whole client
@@ -417,21 +421,6 @@ BENCHMARK(BM_XToCol)->Apply(LineCases);
 BENCHMARK(BM_Paint)->Apply(PaintCases);
 BENCHMARK(BM_PaintNull)->Apply(PaintCases);
 
-// Prints the runs as usual and keeps each case's CPU time per iteration in
-// nanoseconds: the fastest repetition when there are several.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Nanos;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs) {
-      if (r.error_occurred) continue;
-      const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
-      if ((r.run_type == Run::RT_Iteration && !Nanos.count(r.run_name.str())) || fastest)
-        Nanos[r.run_name.str()] = r.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(r.time_unit) * 1e9;
-    }
-  }
-};
 
 std::string LineCase(const char* name, int units, int where) {
   return std::string(name) + "/units:" + std::to_string(units) + "/where:" + std::to_string(where);
@@ -440,13 +429,7 @@ std::string LineCase(const char* name, int units, int where) {
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-  // Keep freed memory in the process, so that each load reuses the pages of
-  // the last one instead of faulting in fresh ones.
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-  mallopt(M_TOP_PAD, 256 * 1024 * 1024);
-#endif
+  KeepFreedMemory();
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -3,16 +3,11 @@
 // bytes measured in the same run.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <limits>
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "FakePlatform.h"
 #include "UnitDatItem.h"
 #include "UnitMain.h"
@@ -20,6 +15,10 @@
 using namespace oriskel;
 
 namespace {
+
+using oriskel_bench::Fastest;
+using oriskel_bench::KeepFreedMemory;
+using oriskel_bench::TRatioReporter;
 
 // About 500 KB of a thread of 1000 responses: names with tags, IDs, bodies of
 // several lines with references and a little character art.
@@ -114,7 +113,6 @@ void BM_ParseOnly(benchmark::State& state) {
 
 // The fastest of several repetitions stands for a case: on a shared machine
 // the slow ones measure the neighbours.
-double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 BENCHMARK_CAPTURE(BM_Scan, thread500k, Thread500K)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_Pipeline, thread500k, Thread500K)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
@@ -128,33 +126,11 @@ BENCHMARK_CAPTURE(BM_Pipeline, pathological10m, Pathological10M)
     ->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 
-// Prints the runs as usual and keeps each case's CPU time per iteration.
-class TRatioReporter : public benchmark::ConsoleReporter {
-public:
-  std::map<std::string, double> Nanos;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // With repetitions the fastest stands for the case; without, the one run.
-    for (const Run& r : runs) {
-      const bool fastest = r.run_type == Run::RT_Aggregate && r.aggregate_name == "min";
-      if ((r.run_type == Run::RT_Iteration && !Nanos.count(r.run_name.str())) || fastest)
-        Nanos[r.run_name.str()] = r.GetAdjustedCPUTime() * (r.time_unit == benchmark::kMillisecond ? 1e6 : 1e3);
-    }
-  }
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-#ifdef __GLIBC__
-  // Keep freed memory in the process. Each run of the 10 MB case frees and
-  // allocates some 80 MB; handed back to the system, that memory comes back
-  // as fresh pages, whose faults cost this virtual machine more than the
-  // parse itself (measured: 150-400 ms against 38 ms per run).
-  mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
-  mallopt(M_TOP_PAD, 256 * 1024 * 1024);
-#endif
+  KeepFreedMemory();
   benchmark::Initialize(&argc, argv);
   TRatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

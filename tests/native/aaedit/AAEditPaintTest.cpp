@@ -626,7 +626,9 @@ TEST_F(AAEditPaintTest, RowsWithoutTextAreBackgroundOverTheWholeWidth) {
     }
     // Whatever is drawn with lines on empty rows is grid.
     for (const Segment& g : Segments(s))
-      if (g.Y1 >= RowTop(c.FirstEmptyRow)) EXPECT_EQ(g.Color, kGrid);
+      if (g.Y1 >= RowTop(c.FirstEmptyRow)) {
+        EXPECT_EQ(g.Color, kGrid);
+      }
     EXPECT_EQ(!Segments(s).empty(), c.ShowGrid || (c.ShowLineNo && !c.HideText));
   }
 }

@@ -341,7 +341,9 @@ TEST_F(AAEditRulerTest, EachRowWithTextShowsItsNumberRightAlignedBesideTheText) 
   }
   // The text itself is drawn left-aligned again.
   for (const TRecord& r : s.Of(TOp::TextOut))
-    if (r.X >= 48) EXPECT_EQ(r.Align, AE_TA_LEFT);
+    if (r.X >= 48) {
+      EXPECT_EQ(r.Align, AE_TA_LEFT);
+    }
   // Each margin cell is filled once, in the background colour.
   for (int row = 0; row < 3; ++row) {
     int fills = 0;
@@ -405,7 +407,9 @@ TEST_F(AAEditRulerTest, OverlongLinesAreMarkedWithAStar) {
     if (c.Star) expected.push_back({2, 12, u"*", *c.Star});
     EXPECT_EQ(stars, expected);
     for (const TRecord& r : s.Of(TOp::TextOut))
-      if (r.Text == u"*") EXPECT_EQ(r.Align, AE_TA_LEFT);
+      if (r.Text == u"*") {
+        EXPECT_EQ(r.Align, AE_TA_LEFT);
+      }
   }
 }
 
