@@ -253,6 +253,8 @@ focus_address_box() {
   sleep 0.3
 }
 
+press_return() { focus_address_box && timeout 10 xdotool key --clearmodifiers Return >/dev/null 2>&1; }
+
 # Types TEXT into the address box; retries when keystrokes were lost.
 type_address() {
   local text=$1 try
@@ -271,6 +273,44 @@ tray_class=__winex11_standalone_tray
 rss_kb() { sed -n 's/^VmRSS:[[:space:]]*\([0-9]*\) kB$/\1/p' "/proc/$1/status" 2>/dev/null; }
 
 date_rx='[0-9]{4}/[0-9]{1,2}/[0-9]{1,2}( [0-9]{1,2}:[0-9]{2}:[0-9]{2})?'
+
+# The detail pane's view: a window of class TAAEdit. view_box sets view_vis
+# (1 or 0), view_parent (its parent's control ID) and view_rect (its client
+# area in screen coordinates: left top right bottom).
+view_vis=''
+view_parent=''
+view_rect=()
+view_box() {
+  local out
+  out=$(probe class-rect TAAEdit) || return 1
+  read -r view_vis view_parent out <<<"$out"
+  read -r -a view_rect <<<"$out"
+}
+
+# Screenshots of the whole Xvfb screen as 8-bit binary PPM (Wine's screen
+# coordinates are the X root window's).
+shot_root() { timeout 30 import -window root -depth 8 "ppm:$1" 2>>"$work/import.log"; }
+
+# The view shows text when its area holds at least this many dark pixels, and
+# a new text when at least this many pixels changed.
+min_text_pixels=50
+# view_dark_after FILE: takes a screenshot into FILE; true when the view's
+# area in it shows text.
+view_dark_after() {
+  local stats dark
+  shot_root "$1" || return 1
+  stats=$(util shot-stats "$1" "${view_rect[@]}") || return 1
+  read -r _ _ dark <<<"$stats"
+  [ "${dark:-0}" -ge "$min_text_pixels" ]
+}
+# view_changed_after FILE OLD: as above, and the view's area also differs
+# from that of the screenshot OLD.
+view_changed_after() {
+  local diff
+  view_dark_after "$1" || return 1
+  diff=$(util shot-diff "$2" "$1" "${view_rect[@]}") || return 1
+  [ "$diff" -ge "$min_text_pixels" ]
+}
 
 # --------------------------------------------------------------------------
 # a. Start: hidden, with a tray icon.
@@ -309,6 +349,8 @@ elif [ "$tray_ok" = 1 ]; then
 else
   fail "a.tray-window" "no visible window of class $tray_class within 30 s"
 fi
+check "a.label-blank-at-start" "LabelHeader holds '$(probe get-text 106)', expected two spaces" \
+  probe_is "  " get-text 106
 check "a.tray-x11-window" "no mapped X window named 'Wine System Tray'" \
   bash -c "timeout 10 xdotool search --onlyvisible --name '^Wine System Tray\$' | grep -q ."
 for entry in 101:Edit1 102:MemoResponse 103:ListBoxDatItems 104:HeaderControl1 105:StatusBar1 106:LabelHeader; do
@@ -333,6 +375,11 @@ if type_address "$url_b"; then
 else
   fail "b.address-typed" "the address box holds '$(probe get-text 101)' after three attempts"
 fi
+# The empty view before the first check: one colour all over.
+view_before=
+if view_box && shot_root "$work/view-0.ppm"; then
+  view_before=$(util shot-stats "$work/view-0.ppm" "${view_rect[@]}")
+fi
 timeout 10 xdotool key --clearmodifiers Return >/dev/null 2>&1
 if wait_until 30 log_has_count '  \.\.\.End' 1; then
   pass "b.check-ran"
@@ -352,6 +399,63 @@ checks_b=$(util count "$work/log-b.txt" '  Check Start\.\.\.')
 check "b.one-check-per-enter" "the log shows $checks_b checks after one Return" test "$checks_b" = 1
 check "b.list-count" "list count $(probe list-count), expected $n_b" probe_is "$n_b" list-count
 check "b.last-row-selected" "selection $(probe list-sel), expected $((n_b - 1))" probe_is "$((n_b - 1))" list-sel
+
+# The detail pane shows the newest response: its header in LabelHeader (ID
+# 106), its body in the view.
+if hdr_b=$(util dat-header "$dat_b"); then
+  check "b.label-newest-header" "LabelHeader holds '$(probe get-text 106)', expected '$hdr_b'" \
+    wait_until 10 probe_is "$hdr_b" get-text 106
+else
+  fail "b.label-newest-header" "could not read the thread from the board server"
+fi
+if view_box; then
+  pass "b.view-window"
+  check "b.view-visible" "the TAAEdit window is hidden" test "$view_vis" = 1
+  check "b.view-parent-panel" "the TAAEdit window's parent has ID $view_parent, expected 108 (PanelResu)" \
+    test "$view_parent" = 108
+  read -r vl vt vr vb <<<"${view_rect[*]}"
+  read -r pl pt pr pb <<<"$(probe client-rect 108)"
+  check "b.view-client-area" "client area '${view_rect[*]}' is empty or not within PanelResu's '$pl $pt $pr $pb'" \
+    test "$vl" -lt "$vr" -a "$vt" -lt "$vb" -a "$vl" -ge "${pl:-0}" -a "$vt" -ge "${pt:-0}" \
+    -a "$vr" -le "${pr:-0}" -a "$vb" -le "${pb:-0}"
+  read -r n0 c0 d0 <<<"$view_before"
+  check "b.view-blank-before-check" "the empty view showed $c0 colours ($d0 dark pixels of $n0) before the check" \
+    test "${c0:-0}" = 1
+  if wait_until 10 view_dark_after "$work/view-1.ppm"; then
+    pass "b.view-shows-body"
+  else
+    fail "b.view-shows-body" "the view's area '${view_rect[*]}' shows '$(util shot-stats "$work/view-1.ppm" "${view_rect[@]}")' (pixels colours dark), expected at least $min_text_pixels dark pixels"
+  fi
+else
+  fail "b.view-window" "no descendant window of class TAAEdit"
+fi
+
+# A second check after the thread grew shows the new newest response.
+printf '%s\n' '新着&lt;b&gt;さん<>&quot;sage&quot;<>2026/12/15(火) 10:30:00.00 ID:Zz9Yy8Xx BE:12345-2BP(1000)<> 増えました。 <br> 二行目です <>' \
+  >"$work/append-b.txt"
+if util http POST "$base/control/append/test/1000000001" "$work/append-b.txt" >/dev/null &&
+  hdr_b2=$(util dat-header "$dat_b") && [ -n "${hdr_b:-}" ] && [ "$hdr_b2" != "$hdr_b" ]; then
+  press_return
+  if wait_until 30 log_has_count '  \.\.\.End' 2; then
+    save_log "$work/log-b2.txt"
+    check "b.second-check-new-response" "the second check did not log '  新着有! レス$((n_b + 1)) - $((n_b + 1))'" \
+      util block "$work/log-b2.txt" "  新着有! レス$((n_b + 1)) - $((n_b + 1))" '  \.\.\.End' ''
+    check "b.label-new-newest-header" "LabelHeader holds '$(probe get-text 106)', expected '$hdr_b2'" \
+      wait_until 10 probe_is "$hdr_b2" get-text 106
+    check "b.new-last-row-selected" "selection $(probe list-sel), expected $n_b" probe_is "$n_b" list-sel
+    if [ ${#view_rect[@]} -ne 4 ]; then
+      fail "b.view-shows-new-body" "no TAAEdit window"
+    elif wait_until 10 view_changed_after "$work/view-2.ppm" "$work/view-1.ppm"; then
+      pass "b.view-shows-new-body"
+    else
+      fail "b.view-shows-new-body" "$(util shot-diff "$work/view-1.ppm" "$work/view-2.ppm" "${view_rect[@]}") pixels of the view changed, expected at least $min_text_pixels"
+    fi
+  else
+    fail "b.second-check-new-response" "no second '  ...End' in the log within 30 s"
+  fi
+else
+  fail "b.second-check-new-response" "could not grow the thread on the board server"
+fi
 
 # --------------------------------------------------------------------------
 # e. Screenshot of the shown window with the responses listed.
@@ -558,7 +662,6 @@ dir_f=$(make_app_dir run-f)
   printf '[timer]\r\ninterval=600000\r\n[sound]\r\nname=C:\\nowhere\\none.wav\r\n[find]\r\nname1=\r\n'
 } >"$dir_f/setting.ini"
 no_error_box() { ! probe find-class '#32770' 2>/dev/null | grep -q ' 1$'; }
-press_return() { focus_address_box && timeout 10 xdotool key --clearmodifiers Return >/dev/null 2>&1; }
 start_app "$dir_f" "$dir_f"
 if probe wait-window 30 >/dev/null && probe tray-click >/dev/null && wait_until 10 probe_is 1 visible; then
   pass "f.starts-with-broken-settings"

@@ -18,7 +18,15 @@
                                          "yyyy/MM/dd H:mm:ss"
     e2e_util.py dat-count URL            number of lines (responses) of the dat at URL
     e2e_util.py dat-lines N [NAME]       N dat lines (UTF-8) on stdout, the first with a title
+    e2e_util.py dat-header URL [N]       the detail pane's header line of response N
+                                         (1-based; default the last) of the dat at URL
     e2e_util.py png-info FILE            "width height distinct-colours" of a PNG
+    e2e_util.py shot-stats PPM L T R B   "pixels distinct-colours dark-pixels" of the
+                                         rectangle [L,R) x [T,B) of a screenshot (binary
+                                         PPM); dark: luminance at least 96 below the
+                                         rectangle's most common colour
+    e2e_util.py shot-diff PPM PPM L T R B   number of pixels of that rectangle that
+                                         differ between two screenshots
 Exit status: 0 success, 1 a check failed, 2 bad use.
 """
 import email.utils
@@ -186,6 +194,124 @@ def cmd_dat_lines(n, name="名無しさん"):
     return 0
 
 
+# What the dat parser trims from both ends of a line: spaces and control characters.
+TRIMMED = "".join(chr(c) for c in range(0x21))
+
+
+def decode_refs(s):
+    for ref, ch in (("&quot;", '"'), ("&#160;", " "), ("&lt;", "<"), ("&gt;", ">")):
+        s = s.replace(ref, ch)
+    return s
+
+
+def strip_tags(s):
+    while True:
+        lt = s.find("<")
+        gt = s.find(">")
+        if lt < 0 or gt < lt:
+            return s
+        s = s[:lt] + s[gt + 1:]
+
+
+def dat_records(text):
+    """(name, mail, date, id) of every kept response of a dat text."""
+    records = []
+    for raw in re.split(r"\r\n|\r|\n", text):
+        rest = raw.strip(TRIMMED)
+        fields = []
+        for _ in range(3):
+            sep = rest.find("<>")
+            if sep < 0:
+                break
+            fields.append(decode_refs(rest[:sep]))
+            rest = rest[sep + 2:]
+        fields += [""] * (3 - len(fields))
+        name = decode_refs(strip_tags(fields[0]))
+        if not name:
+            continue
+        mail = decode_refs(strip_tags(fields[1]))
+        date, ident = fields[2], ""
+        be = date.find("BE:")
+        if be >= 0:
+            date = date[:be]
+        at = date.find("ID:")
+        if at >= 0:
+            date, ident = date[:at], date[at:]
+        records.append((name, mail, date, ident))
+    return records
+
+
+def cmd_dat_header(url, n=None):
+    with urllib.request.urlopen(url, timeout=10) as resp:
+        records = dat_records(resp.read().decode("cp932"))
+    index = len(records) if n is None else int(n)
+    if not 1 <= index <= len(records):
+        print("no response %d of %d" % (index, len(records)), file=sys.stderr)
+        return 1
+    name, mail, date, ident = records[index - 1]
+    sys.stdout.buffer.write(("%d \uff1a%s [%s]\uff1a%s %s\n" % (index, name, mail, date, ident)).encode("utf-8"))
+    return 0
+
+
+def read_ppm(path):
+    """(width, height, RGB bytes) of a binary PPM (P6, maxval 255)."""
+    with open(path, "rb") as f:
+        data = f.read()
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        if data[pos:pos + 1] == b"#":
+            pos = data.index(b"\n", pos)
+            continue
+        end = pos
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[pos:end])
+        pos = end
+    if fields[0] != b"P6" or int(fields[3]) != 255:
+        raise ValueError("%s is not a binary PPM with maxval 255" % path)
+    width, height = int(fields[1]), int(fields[2])
+    return width, height, data[pos + 1:pos + 1 + width * height * 3]
+
+
+def ppm_rect(path, rect):
+    """The pixels of rect (left, top, right, bottom) as (r, g, b) tuples."""
+    width, height, rgb = read_ppm(path)
+    left, top, right, bottom = rect
+    if not (0 <= left < right <= width and 0 <= top < bottom <= height):
+        raise ValueError("rectangle %r outside the %dx%d screenshot" % (rect, width, height))
+    out = []
+    for y in range(top, bottom):
+        row = rgb[(y * width + left) * 3:(y * width + right) * 3]
+        out.extend(tuple(row[i:i + 3]) for i in range(0, len(row), 3))
+    return out
+
+
+def luminance(c):
+    return (299 * c[0] + 587 * c[1] + 114 * c[2]) // 1000
+
+
+def cmd_shot_stats(path, rect):
+    pixels = ppm_rect(path, rect)
+    counts = {}
+    for c in pixels:
+        counts[c] = counts.get(c, 0) + 1
+    background = max(counts, key=counts.get)
+    limit = luminance(background) - 96
+    dark = sum(n for c, n in counts.items() if luminance(c) <= limit)
+    print("%d %d %d" % (len(pixels), len(counts), dark))
+    return 0
+
+
+def cmd_shot_diff(path_a, path_b, rect):
+    a = ppm_rect(path_a, rect)
+    b = ppm_rect(path_b, rect)
+    print(sum(1 for x, y in zip(a, b) if x != y))
+    return 0
+
+
 def cmd_png_info(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -271,6 +397,12 @@ def main(argv):
             return cmd_dat_lines(int(args[0]), *args[1:])
         if cmd == "png-info" and len(args) == 1:
             return cmd_png_info(args[0])
+        if cmd == "dat-header" and len(args) in (1, 2):
+            return cmd_dat_header(*args)
+        if cmd == "shot-stats" and len(args) == 5:
+            return cmd_shot_stats(args[0], [int(v) for v in args[1:]])
+        if cmd == "shot-diff" and len(args) == 6:
+            return cmd_shot_diff(args[0], args[1], [int(v) for v in args[2:]])
     except (OSError, ValueError, UnicodeError, urllib.error.URLError) as e:
         print("e2e_util: %s" % e, file=sys.stderr)
         return 1

@@ -13,6 +13,11 @@
 //   probe close [seconds]           WM_CLOSE, then wait until window and process are gone
 //   probe rect                      window rectangle: left top right bottom
 //   probe ctrl-rect <id>            screen rectangle of a control: left top right bottom
+//   probe client-rect <id>          a control's client area in screen coordinates:
+//                                   left top right bottom
+//   probe class-rect <class>        the first descendant of that window class: visible
+//                                   (1 or 0), its parent's control ID and its client
+//                                   area in screen coordinates: v id left top right bottom
 //   probe focus-edit                bring the window forward, focus the address box;
 //                                   print the box's centre in screen coordinates: x y
 //   probe title                     window title
@@ -152,7 +157,7 @@ int usage() {
   writeOut(
       "usage: probe wait-window [s] | wait-gone [s] | visible | iconic | get-text <id> | list-count |\n"
       "       list-sel | tray-click | tray-dblclick | minimize | close [s] | rect | ctrl-rect <id> |\n"
-      "       focus-edit | title | class-of <id> | style | children | pid | xid | mem |\n"
+      "       client-rect <id> | class-rect <class> | focus-edit | title | class-of <id> | style | children | pid | xid | mem |\n"
       "       find-class <class> | wait-class <class> [s] | hold [s]\n",
       true);
   return 2;
@@ -207,6 +212,49 @@ int cmdCtrlRect(HWND main, const wchar_t* idText) {
   RECT r{};
   if (!GetWindowRect(c, &r)) return fail(L"GetWindowRect failed");
   return ok(num(r.left) + L" " + num(r.top) + L" " + num(r.right) + L" " + num(r.bottom));
+}
+
+// The client area of `h` in screen coordinates.
+std::wstring clientRectText(HWND h) {
+  RECT r{};
+  GetClientRect(h, &r);
+  POINT tl{r.left, r.top}, br{r.right, r.bottom};
+  ClientToScreen(h, &tl);
+  ClientToScreen(h, &br);
+  return num(tl.x) + L" " + num(tl.y) + L" " + num(br.x) + L" " + num(br.y);
+}
+
+int cmdClientRect(HWND main, const wchar_t* idText) {
+  long long id = 0;
+  if (!parseInt(idText, &id)) return fail(L"bad control ID");
+  HWND c = findControl(main, static_cast<int>(id));
+  if (c == nullptr) return fail(L"no control with ID " + num(id));
+  return ok(clientRectText(c));
+}
+
+struct ClassSearch {
+  const wchar_t* cls;
+  HWND found;
+};
+
+BOOL CALLBACK findClassProc(HWND h, LPARAM lp) {
+  auto* s = reinterpret_cast<ClassSearch*>(lp);
+  wchar_t cls[256] = {0};
+  GetClassNameW(h, cls, 256);
+  if (wcscmp(cls, s->cls) == 0) {
+    s->found = h;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+int cmdClassRect(HWND main, const wchar_t* cls) {
+  ClassSearch s{cls, nullptr};
+  EnumChildWindows(main, findClassProc, reinterpret_cast<LPARAM>(&s));
+  if (s.found == nullptr) return fail(std::wstring(L"no descendant window of class ") + cls);
+  HWND parent = GetParent(s.found);
+  return ok(num(IsWindowVisible(s.found) ? 1 : 0) + L" " + num(parent ? GetDlgCtrlID(parent) : 0) + L" " +
+            clientRectText(s.found));
 }
 
 int cmdClose(HWND main, double seconds) {
@@ -359,6 +407,14 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"ctrl-rect") {
     if (argc < 3) return usage();
     return cmdCtrlRect(main, argv[2]);
+  }
+  if (cmd == L"client-rect") {
+    if (argc < 3) return usage();
+    return cmdClientRect(main, argv[2]);
+  }
+  if (cmd == L"class-rect") {
+    if (argc < 3) return usage();
+    return cmdClassRect(main, argv[2]);
   }
   if (cmd == L"focus-edit") {
     HWND edit = findControl(main, kEditId);
