@@ -455,6 +455,55 @@ TEST_F(Forms, ListFollowsTheRowCountAndReportsTheUsersSelection) {
   EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
+TEST_F(Forms, TheDetailPaneShowsTheRowTheUserSelects) {
+  Form.FormCreate();
+  ASSERT_TRUE(Errors.empty());
+  ASSERT_TRUE(Platform.Messages.empty());
+  HWND list = Child(103);
+  HWND label = Child(106);
+  // The view's window: a child of the right-hand pane, under the label.
+  HWND view = FindWindowExW(Child(108), nullptr, L"TAAEdit", nullptr);
+  ASSERT_NE(view, nullptr);
+  RECT labelRect, viewRect, pane;
+  GetWindowRect(label, &labelRect);
+  GetWindowRect(view, &viewRect);
+  GetClientRect(Child(108), &pane);
+  EXPECT_EQ(viewRect.top, labelRect.bottom);
+  EXPECT_EQ(viewRect.right - viewRect.left, pane.right);
+  EXPECT_EQ(GetWindowLongW(view, GWL_EXSTYLE) & WS_EX_CLIENTEDGE, 0);
+  EXPECT_EQ(WindowText(label), u"  ");
+
+  FillList({u"a<>m<>d1 ID:x1<> 一<>T", u"R&D<><>d2<> 二 <br> 三<>", u"c<>sage<>d3 ID:x3<> 四<>"});
+  struct TCase {
+    const char* What;
+    std::function<void()> Do;
+    String Header;
+    std::vector<String> Lines;
+  };
+  const TCase cases[] = {
+      {"click on the second row",
+       [&] {
+         SendMessageW(list, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(20, 13 + 6));
+         SendMessageW(list, WM_LBUTTONUP, 0, MAKELPARAM(20, 13 + 6));
+       },
+       u"2 \uFF1AR&D []\uFF1Ad2 ", {u"\u4E8C", u"\u4E09"}},
+      {"arrow down", [&] { SendMessageW(list, WM_KEYDOWN, VK_DOWN, 1); }, u"3 \uFF1Ac [sage]\uFF1Ad3  ID:x3",
+       {u"\u56DB"}},
+      {"Home", [&] { SendMessageW(list, WM_KEYDOWN, VK_HOME, 1); }, u"1 \uFF1Aa [m]\uFF1Ad1  ID:x1", {u"\u4E00"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    c.Do();
+    EXPECT_EQ(WindowText(label), c.Header);
+    const aaedit::TAEStrings& lines = Form.FView->Lines();
+    ASSERT_EQ(lines.Count(), static_cast<int>(c.Lines.size()));
+    for (int i = 0; i < lines.Count(); ++i) EXPECT_EQ(lines.Get(i).Text, c.Lines[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(Form.FView->CaretRow, 0);
+    EXPECT_FALSE(Form.FView->SelExists);
+  }
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(Forms, RowsAreDrawnByTheFormInTheHeadersColumns) {
   Form.Show();
   Pump(200);
