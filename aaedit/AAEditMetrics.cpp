@@ -52,22 +52,9 @@ int TCustomAAEdit::WidthAt(TAEWindowHost& dc, const TAEItem& item, std::size_t p
 
 int TCustomAAEdit::WidthOf(const TAEItem& item, std::size_t count) {
   TAEWindowHost& dc = Window();
-  // The line is tokenised: its attributes cover every position.
-  const std::u16string& text = item.Text;
-  const TAEAttRecs& atts = item.Atts;
-  const std::size_t n = std::min({text.size(), count, atts.size() - 1});
-  const int tab = TabWidth;
+  const std::size_t n = std::min(item.Text.size(), count);
   int sum = 0;
-  for (std::size_t pos = 1; pos <= n; ++pos) {
-    const TAEAttKind kind = atts[pos].Kind;
-    if (kind == akTab) {
-      sum += tab;
-    } else if (kind == akExHtml) {
-      if (text[pos - 1] == u'&') sum += CachedCharWidth(dc, atts[pos].Value);
-    } else {
-      sum += CachedCharWidth(dc, text[pos - 1]);
-    }
-  }
+  for (std::size_t pos = 1; pos <= n; ++pos) sum += WidthAt(dc, item, pos);
   return sum;
 }
 

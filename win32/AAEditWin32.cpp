@@ -6,18 +6,11 @@
 #include <exception>
 #include <string>
 
+#include "Types.h"
+
 namespace oriskel {
 
 namespace {
-
-std::u16string FromUtf8(const char* text) {
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
-  if (n <= 1) return std::u16string();
-  std::wstring wide(static_cast<std::size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text, -1, &wide[0], n);
-  wide.resize(static_cast<std::size_t>(n - 1));
-  return std::u16string(wide.begin(), wide.end());
-}
 
 const wchar_t* CursorResource(aaedit::TAECursor cursor) {
   switch (cursor) {
@@ -46,7 +39,7 @@ TWin32AAEditHost::~TWin32AAEditHost() {
   try {
     DestroyHandle();
   } catch (const std::exception& e) {
-    ReportError(FromUtf8(e.what()));
+    ReportError(MessageOf(e));
   } catch (...) {
     ReportError(u"Unexpected error while the view's window was destroyed");
   }
@@ -403,7 +396,7 @@ LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARA
       FView.Dispatch(message);
       result = static_cast<LRESULT>(message.Result);
     } catch (const std::exception& e) {
-      ReportError(FromUtf8(e.what()));
+      ReportError(MessageOf(e));
     } catch (...) {
       ReportError(u"Unexpected error");
     }

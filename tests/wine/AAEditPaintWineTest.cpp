@@ -17,22 +17,13 @@
 #include "AAEditWin32.h"
 #include "AESurfaceWin32.h"
 #include "AESystemServicesWin32.h"
+#include "ViewTestSupport.h"
 
 namespace oriskel_test {
 namespace {
 
 using oriskel::TGdiSurface;
 using oriskel::TWin32AAEditHost;
-
-const wchar_t kBoardFaceW[] = L"ＭＳ Ｐゴシック";
-
-aaedit::TAEFont BoardFont() {
-  aaedit::TAEFont font;
-  font.Name = u"ＭＳ Ｐゴシック";
-  font.Size = 12;
-  font.Charset = SHIFTJIS_CHARSET;
-  return font;
-}
 
 // Colours no glyph edge of black text on the grey background can take.
 const COLORREF kSentinel = RGB(255, 0, 255);
@@ -41,110 +32,9 @@ const COLORREF kTextSel = RGB(255, 255, 0);
 const COLORREF kSpcDbl = RGB(255, 0, 0);
 const COLORREF kSpcSel = RGB(0, 255, 0);
 
-// The board font at 12 pt on a screen device context, apart from the view.
-SIZE ScreenExtent(const std::wstring& text) {
-  HDC screen = GetDC(nullptr);
-  HFONT font = CreateFontW(-MulDiv(12, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                           FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH, kBoardFaceW);
-  HGDIOBJ old = SelectObject(screen, font);
-  SIZE extent{};
-  GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
-  SelectObject(screen, old);
-  DeleteObject(font);
-  ReleaseDC(nullptr, screen);
-  return extent;
-}
-
 int UnitWidth(wchar_t unit) { return ScreenExtent(std::wstring(1, unit)).cx; }
 
-// The sum of the widths of the code units of `text`, each measured alone.
-int UnitWidths(const std::wstring& text) {
-  int sum = 0;
-  for (wchar_t unit : text) sum += UnitWidth(unit);
-  return sum;
-}
-
 std::u16string U16(const std::wstring& text) { return std::u16string(text.begin(), text.end()); }
-
-// A top-down 32-bit DIB section selected into a memory DC of its own.
-class TDib {
-public:
-  TDib(int width, int height) : FWidth(width), FHeight(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    HDC screen = GetDC(nullptr);
-    FDC = CreateCompatibleDC(screen);
-    ReleaseDC(nullptr, screen);
-    void* bits = nullptr;
-    FBitmap = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    FBits = static_cast<const std::uint32_t*>(bits);
-    FOld = SelectObject(FDC, FBitmap);
-  }
-  ~TDib() {
-    SelectObject(FDC, FOld);
-    DeleteObject(FBitmap);
-    DeleteDC(FDC);
-  }
-  TDib(const TDib&) = delete;
-  TDib& operator=(const TDib&) = delete;
-
-  bool Valid() const { return FDC && FBitmap && FBits; }
-  HDC DC() const { return FDC; }
-  int Width() const { return FWidth; }
-  int Height() const { return FHeight; }
-
-  void Fill(COLORREF color) {
-    HBRUSH brush = CreateSolidBrush(color);
-    const RECT all{0, 0, FWidth, FHeight};
-    FillRect(FDC, &all, brush);
-    DeleteObject(brush);
-  }
-
-  // The pixel as a COLORREF (the bits are blue, green, red, unused).
-  COLORREF At(int x, int y) const {
-    const std::uint32_t p = FBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth) + x];
-    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
-  }
-
-  int Count(COLORREF color) const {
-    GdiFlush();
-    int n = 0;
-    for (int y = 0; y < FHeight; ++y)
-      for (int x = 0; x < FWidth; ++x) n += At(x, y) == color;
-    return n;
-  }
-
-  // The rightmost and leftmost columns of [left, Width) whose pixels in rows
-  // top..bottom - 1 are not all `bk`; -1 when there is no such column.
-  int LastInk(int top, int bottom, int left, COLORREF bk) const {
-    GdiFlush();
-    for (int x = FWidth - 1; x >= left; --x)
-      for (int y = top; y < bottom; ++y)
-        if (At(x, y) != bk) return x;
-    return -1;
-  }
-  int FirstInk(int top, int bottom, int left, COLORREF bk) const {
-    GdiFlush();
-    for (int x = left; x < FWidth; ++x)
-      for (int y = top; y < bottom; ++y)
-        if (At(x, y) != bk) return x;
-    return -1;
-  }
-
-private:
-  int FWidth;
-  int FHeight;
-  HDC FDC = nullptr;
-  HBITMAP FBitmap = nullptr;
-  HGDIOBJ FOld = nullptr;
-  const std::uint32_t* FBits = nullptr;
-};
 
 // First and last inked column of `text` drawn alone at x = 0 in the board
 // font, black on `bk`, as plain GDI draws it.
@@ -166,7 +56,7 @@ std::pair<int, int> InkColumns(const std::wstring& text, COLORREF bk) {
 // `text` followed by half-width and full-width spaces that bring its width
 // to `target` dots.
 std::wstring PadTo(const std::wstring& text, int target) {
-  const int rest = target - UnitWidths(text);
+  const int rest = target - ScreenUnitWidths(text);
   const int sgl = UnitWidth(L' ');
   const int dbl = UnitWidth(L'\u3000');
   for (int full = 0; full * dbl <= rest; ++full) {
@@ -178,40 +68,11 @@ std::wstring PadTo(const std::wstring& text, int target) {
   return text;
 }
 
-LRESULT CALLBACK ParentProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(wnd, msg, wParam, lParam);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
 class AAEditPaint : public ::testing::Test {
 protected:
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof(wc);
-      wc.lpfnWndProc = ParentProc;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-      wc.lpszClassName = L"OriskelAAEditPaintTestParent";
-      ASSERT_TRUE(RegisterClassExW(&wc));
-      registered = true;
-    }
-    Parent = CreateWindowExW(0, L"OriskelAAEditPaintTestParent", L"AAEdit paint test",
-                             WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 700, 460, nullptr, nullptr,
-                             GetModuleHandleW(nullptr), nullptr);
+    Parent = CreateViewParent(L"AAEdit paint test", 700, 460);
     ASSERT_NE(Parent, nullptr);
-    ShowWindow(Parent, SW_SHOW);
-    SetForegroundWindow(Parent);
-    Pump();
 
     View = std::make_unique<aaedit::TExAAEdit>(Services);
     Host = std::make_unique<TWin32AAEditHost>(*View, Parent);
@@ -247,7 +108,7 @@ protected:
     Host.reset();
     View.reset();
     if (Parent) DestroyWindow(Parent);
-    Pump();
+    PumpPending();
     EXPECT_TRUE(Errors.empty());
   }
 
@@ -298,13 +159,13 @@ std::vector<std::vector<std::wstring>> AlignedLineSets() {
   const std::wstring heads[] = {L"\u3042\u3044\u3046\u6F22", L"\u30AB\u30CA\uFF71\uFF9D", L"\u6F22\u5B57\u306E\u884C",
                                 L"\u3000(\u00B4\u30FC\uFF40)\uFF89", L"\u3064\u307E\u308A"};
   int widest = 0;
-  for (const std::wstring& head : heads) widest = std::max(widest, UnitWidths(head));
+  for (const std::wstring& head : heads) widest = std::max(widest, ScreenUnitWidths(head));
   // Past the largest sum the two space widths cannot make.
   const int target = widest + sgl * dbl;
   std::vector<std::wstring> mixed;
   for (const std::wstring& head : heads) mixed.push_back(PadTo(head, target) + L"|");
   // The padding in the middle, kana after it.
-  mixed.push_back(PadTo(L"\u30CE", target - UnitWidths(L"\u3057\u3043")) + L"\u3057\u3043|");
+  mixed.push_back(PadTo(L"\u30CE", target - ScreenUnitWidths(L"\u3057\u3043")) + L"\u3057\u3043|");
   sets.push_back(mixed);
   return sets;
 }
@@ -313,8 +174,8 @@ TEST_F(AAEditPaint, LinesOfEqualDotSumsEndAtTheSamePixel) {
   const std::pair<int, int> bar = InkColumns(L"|", Bk);
   ASSERT_GE(bar.first, 0);
   for (const std::vector<std::wstring>& lines : AlignedLineSets()) {
-    const int before = UnitWidths(lines[0].substr(0, lines[0].size() - 1));
-    for (const std::wstring& line : lines) ASSERT_EQ(UnitWidths(line.substr(0, line.size() - 1)), before);
+    const int before = ScreenUnitWidths(lines[0].substr(0, lines[0].size() - 1));
+    for (const std::wstring& line : lines) ASSERT_EQ(ScreenUnitWidths(line.substr(0, line.size() - 1)), before);
     Show(lines);
     const std::unique_ptr<TDib> dib = Render();
     for (std::size_t row = 0; row < lines.size(); ++row) {
@@ -334,18 +195,18 @@ TEST_F(AAEditPaint, SelectionBackgroundCoversExactlyTheSelectedDots) {
   const std::wstring first = L"\u6F22\u5B57\u304B\u306A\u30AB\u30CAabc";
   const std::wstring second = L"\uFF71\u3042 |\u884C";
   const int crMark = UnitWidth(L'\u21B2');
-  const auto dots = [](const std::wstring& line, int col) { return UnitWidths(line.substr(0, col)); };
+  const auto dots = [](const std::wstring& line, int col) { return ScreenUnitWidths(line.substr(0, col)); };
   struct TCase {
     aaedit::TAEPoint Anchor, Active;
     // Per row: the selected dots [from, to), or from == to for none.
     std::pair<int, int> Rows[2];
   };
-  const int firstEnd = UnitWidths(first);
+  const int firstEnd = ScreenUnitWidths(first);
   const TCase cases[] = {
       {{2, 0}, {5, 0}, {{dots(first, 2), dots(first, 5)}, {0, 0}}},
       {{5, 0}, {2, 0}, {{dots(first, 2), dots(first, 5)}, {0, 0}}},
       {{3, 0}, {2, 1}, {{dots(first, 3), firstEnd + crMark}, {0, dots(second, 2)}}},
-      {{0, 1}, {5, 1}, {{0, 0}, {0, UnitWidths(second)}}},
+      {{0, 1}, {5, 1}, {{0, 0}, {0, ScreenUnitWidths(second)}}},
   };
   for (const TCase& c : cases) {
     Show({first, second, L"x"}, c.Anchor, c.Active);
@@ -464,7 +325,7 @@ TEST_F(AAEditPaint, TheWindowsOwnPaintShowsTheSamePixels) {
   GdiFlush();
 
   const std::pair<int, int> bar = InkColumns(L"|", Bk);
-  const int before = UnitWidths(lines[0].substr(0, lines[0].size() - 1));
+  const int before = ScreenUnitWidths(lines[0].substr(0, lines[0].size() - 1));
   for (std::size_t row = 0; row < lines.size(); ++row) {
     const int top = RowTop(static_cast<int>(row));
     EXPECT_EQ(shown.LastInk(top, top + View->LineHeight, View->LeftMargin, Bk),

@@ -15,59 +15,12 @@
 #include "AAEdit.h"
 #include "AAEditWin32.h"
 #include "AESystemServicesWin32.h"
+#include "ViewTestSupport.h"
 
 namespace oriskel_test {
 namespace {
 
 using oriskel::TWin32AAEditHost;
-
-// The board's font, as the view is given it.
-const char16_t kBoardFace[] = u"ＭＳ Ｐゴシック";
-const wchar_t kBoardFaceW[] = L"ＭＳ Ｐゴシック";
-
-aaedit::TAEFont BoardFont(int size = 12, bool bold = false) {
-  aaedit::TAEFont font;
-  font.Name = kBoardFace;
-  font.Size = size;
-  font.Bold = bold;
-  font.Charset = SHIFTJIS_CHARSET;  // as the program sets it
-  return font;
-}
-
-// Measures `text` with the board font at `size` points on a screen device
-// context, apart from the view and its host.
-SIZE ScreenExtent(const std::wstring& text, int size = 12) {
-  HDC screen = GetDC(nullptr);
-  HFONT font = CreateFontW(-MulDiv(size, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                           FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH, kBoardFaceW);
-  HGDIOBJ old = SelectObject(screen, font);
-  SIZE extent{};
-  GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
-  SelectObject(screen, old);
-  DeleteObject(font);
-  ReleaseDC(nullptr, screen);
-  return extent;
-}
-
-// The sum of the widths of the code units of `text`, each measured alone.
-int ScreenUnitWidths(const std::wstring& text) {
-  int sum = 0;
-  for (wchar_t unit : text) sum += ScreenExtent(std::wstring(1, unit)).cx;
-  return sum;
-}
-
-LRESULT CALLBACK ParentProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(wnd, msg, wParam, lParam);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
 
 // Style bits of the view windows as CreateWindowExW received them.
 struct TCreatedStyle {
@@ -105,31 +58,15 @@ public:
 class AAEditWindow : public ::testing::Test {
 protected:
   void SetUp() override {
-    static bool registered = false;
-    if (!registered) {
-      WNDCLASSEXW wc{};
-      wc.cbSize = sizeof(wc);
-      wc.lpfnWndProc = ParentProc;
-      wc.hInstance = GetModuleHandleW(nullptr);
-      wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-      wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
-      wc.lpszClassName = L"OriskelAAEditTestParent";
-      ASSERT_TRUE(RegisterClassExW(&wc));
-      registered = true;
-    }
-    Parent = CreateWindowExW(0, L"OriskelAAEditTestParent", L"AAEdit test", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                             0, 0, 700, 500, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    Parent = CreateViewParent(L"AAEdit test", 700, 500);
     ASSERT_NE(Parent, nullptr);
-    ShowWindow(Parent, SW_SHOW);
-    SetForegroundWindow(Parent);
-    Pump();
   }
 
   void TearDown() override {
     Host.reset();
     View.reset();
     if (Parent) DestroyWindow(Parent);
-    Pump();
+    PumpPending();
     EXPECT_TRUE(Errors.empty()) << FirstError();
   }
 
@@ -442,7 +379,7 @@ TEST_F(AAEditWindow, ScrollRangesFollowTheTextAndTheClientArea) {
     std::u16string text;
     for (int i = 0; i < c.Lines; ++i) text += (i ? u"\n" : u"") + std::u16string(u"line \u3042");
     view.SetText(text);
-    Pump();
+    PumpPending();
     ASSERT_EQ(view.Lines().Count(), c.Lines);
 
     const RECT client = Client();

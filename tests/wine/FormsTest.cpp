@@ -17,6 +17,7 @@
 
 #include "TestSupport.h"
 #include "UnitMain.h"
+#include "ViewTestSupport.h"
 #include "Win32Forms.h"
 #include "Win32Platform.h"
 
@@ -153,48 +154,6 @@ HWND FindThreadWindow(const wchar_t* className) {
   EnumThreadWindows(GetCurrentThreadId(), MatchClass, reinterpret_cast<LPARAM>(&search));
   return search.Found;
 }
-
-// A pixel buffer with a device context, for what a window paints.
-class TBitmapDC {
-public:
-  TBitmapDC(int width, int height) : FWidth(width), FHeight(height) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    FDC = CreateCompatibleDC(nullptr);
-    FBitmap = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, reinterpret_cast<void**>(&FBits), nullptr, 0);
-    FOld = SelectObject(FDC, FBitmap);
-  }
-  ~TBitmapDC() {
-    SelectObject(FDC, FOld);
-    DeleteObject(FBitmap);
-    DeleteDC(FDC);
-  }
-  HDC DC() const { return FDC; }
-  COLORREF Pixel(int x, int y) const {
-    GdiFlush();
-    const std::uint32_t v = FBits[y * FWidth + x];
-    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
-  }
-  // Whether any pixel of the rectangle has the colour.
-  bool Any(const RECT& r, COLORREF color) const {
-    for (int y = r.top; y < r.bottom && y < FHeight; ++y)
-      for (int x = r.left; x < r.right && x < FWidth; ++x)
-        if (Pixel(x, y) == color) return true;
-    return false;
-  }
-
-private:
-  int FWidth, FHeight;
-  HDC FDC;
-  HBITMAP FBitmap;
-  HGDIOBJ FOld;
-  std::uint32_t* FBits = nullptr;
-};
 
 // The main window as the program makes it: created hidden, owner of the
 // platform's dialogs.
@@ -524,14 +483,15 @@ TEST_F(Forms, RowsAreDrawnByTheFormInTheHeadersColumns) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "row " << c.Row << (c.RowSelected ? " selected" : ""));
     Form.ListBoxDatItems.SetItemIndex(c.Selected);
-    TBitmapDC bitmap(client.right, client.bottom);
+    TDib bitmap(client.right, client.bottom);
     SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(bitmap.DC()), PRF_CLIENT | PRF_ERASEBKGND);
+    GdiFlush();
     const int top = c.Row * rowHeight;
     const COLORREF back = GetSysColor(c.RowSelected ? COLOR_HIGHLIGHT : COLOR_WINDOW);
     const COLORREF text = GetSysColor(c.RowSelected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT);
     const COLORREF line = GetSysColor(COLOR_BTNHIGHLIGHT);
     // The number is right-aligned: the cell's left end is background.
-    EXPECT_EQ(bitmap.Pixel(1, top + 6), back);
+    EXPECT_EQ(bitmap.At(1, top + 6), back);
     // Text in the name cell.
     const RECT nameCell{header.SectionLeft(1), top, header.SectionRight(1) - 2, top + rowHeight - 1};
     EXPECT_TRUE(bitmap.Any(nameCell, text));
@@ -542,8 +502,8 @@ TEST_F(Forms, RowsAreDrawnByTheFormInTheHeadersColumns) {
     }
     if (line != back) {
       // Column lines 2 pixels left of each right edge, and the row's bottom line.
-      for (int i = 0; i < 4; ++i) EXPECT_EQ(bitmap.Pixel(header.SectionRight(i) - 2, top + 3), line);
-      EXPECT_EQ(bitmap.Pixel(header.SectionLeft(1) + 3, top + rowHeight - 1), line);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(bitmap.At(header.SectionRight(i) - 2, top + 3), line);
+      EXPECT_EQ(bitmap.At(header.SectionLeft(1) + 3, top + rowHeight - 1), line);
     }
   }
 }

@@ -1,0 +1,72 @@
+// Helpers of the Wine tests that look at windows and pixels: the board font
+// measured apart from the view, a shown parent window for views, pumping
+// pending messages, and a 32-bit pixel buffer with a device context.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+
+#include "AEWindowHost.h"
+
+namespace oriskel_test {
+
+// The board's font, as the view is given it ("ＭＳ Ｐゴシック", which the
+// test prefix maps to Mona).
+extern const char16_t kBoardFace[];
+extern const wchar_t kBoardFaceW[];
+aaedit::TAEFont BoardFont(int size = 12, bool bold = false);
+
+// `text` measured with the board font at `size` points on a screen device
+// context, apart from any view.
+SIZE ScreenExtent(const std::wstring& text, int size = 12);
+// The sum of the widths of the code units of `text`, each measured alone.
+int ScreenUnitWidths(const std::wstring& text);
+
+// Dispatches every message waiting for this thread.
+void PumpPending();
+
+// A shown, top-level window of the given client-independent size to hold
+// views; the caller destroys it.
+HWND CreateViewParent(const wchar_t* caption, int width, int height);
+
+// A top-down 32-bit DIB section selected into a memory DC of its own.
+class TDib {
+public:
+  TDib(int width, int height);
+  ~TDib();
+  TDib(const TDib&) = delete;
+  TDib& operator=(const TDib&) = delete;
+
+  bool Valid() const { return FDC && FBitmap && FBits; }
+  HDC DC() const { return FDC; }
+  int Width() const { return FWidth; }
+  int Height() const { return FHeight; }
+
+  void Fill(COLORREF color);
+  // The pixel as a COLORREF (the bits are blue, green, red, unused). Call
+  // GdiFlush after drawing before reading single pixels.
+  COLORREF At(int x, int y) const {
+    const std::uint32_t p = FBits[static_cast<std::size_t>(y) * static_cast<std::size_t>(FWidth) + x];
+    return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
+  }
+  // How many pixels have the colour.
+  int Count(COLORREF color) const;
+  // Whether any pixel of the rectangle has the colour.
+  bool Any(const RECT& r, COLORREF color) const;
+  // The rightmost and leftmost columns of [left, Width) whose pixels in rows
+  // top..bottom - 1 are not all `bk`; -1 when there is no such column.
+  int LastInk(int top, int bottom, int left, COLORREF bk) const;
+  int FirstInk(int top, int bottom, int left, COLORREF bk) const;
+
+private:
+  int FWidth;
+  int FHeight;
+  HDC FDC = nullptr;
+  HBITMAP FBitmap = nullptr;
+  HGDIOBJ FOld = nullptr;
+  const std::uint32_t* FBits = nullptr;
+};
+
+}  // namespace oriskel_test
