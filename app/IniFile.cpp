@@ -171,6 +171,7 @@ void TMemIniFile::WriteString(const String& section, const String& key, const St
   }
   for (auto& e : s->Entries)
     if (SameText(e.Key, key)) {
+      e.Key = key;  // the line is replaced: the key as the caller spells it
       e.Value = value;
       e.HasValue = true;
       return;

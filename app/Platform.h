@@ -3,7 +3,9 @@
 // implement them with fakes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -16,16 +18,36 @@ namespace oriskel {
 
 class TControl;
 
+// Bounds of one download: the body's size in bytes and the time of the whole
+// transfer, from the request to the last byte. 0 leaves that bound off.
+struct TDownloadLimits {
+  std::size_t MaxBytes = 0;
+  std::uint32_t DeadlineMs = 0;
+};
+
+// The messages of a download stopped at a bound, as the log shows them, e.g.
+// "Download stopped: the answer is larger than 32 MiB" and
+// "Download stopped: no complete answer within 120 s".
+String DownloadTooLargeMessage(std::size_t maxBytes);
+String DownloadDeadlineMessage(std::uint32_t deadlineMs);
+
 // One synchronous HTTP GET. A fresh client serves one check and is then freed.
 class THttpClient {
 public:
   virtual ~THttpClient() = default;
   // Sets a request header; a second call with the same name replaces the value.
   virtual void SetRequestHeader(const String& name, const String& value) = 0;
+  // Bounds the downloads that follow (none by default).
+  virtual void SetLimits(const TDownloadLimits& limits) = 0;
   // Downloads the whole body of `url` into `body`. Follows no redirect.
   // Throws Exception when the connection fails, the reply is not 2xx (the
-  // message is then the status line) or the transfer does not finish in time.
+  // message is then the status line), the transfer does not finish in time,
+  // a limit is passed (the message is then one of the two above) or the
+  // download was aborted.
   virtual void Get(const String& url, std::string& body) = 0;
+  // Asks a Get running on another thread to end soon (it then throws). May
+  // be called from any thread, also before or after Get.
+  virtual void Abort() = 0;
   // After a successful Get: the status line as received, e.g. "HTTP/1.1 200 OK".
   virtual String ResponseStatusLine() const = 0;
   // After a successful Get: Last-Modified as a local date-time, 0 when absent.
@@ -97,6 +119,12 @@ public:
   // parent); it follows the control's bounds while both exist. The window
   // itself is created when the view first needs it.
   virtual std::unique_ptr<aaedit::TAEWindowHost> NewViewWindow(aaedit::TCustomAAEdit& view, TControl& place) = 0;
+
+  // Runs `work` away from the window's thread, then `done` on the window's
+  // thread, from its message loop. `work` must touch nothing the window's
+  // thread uses meanwhile; the platform's code page may be used. When the
+  // program ends first, `done` is never called.
+  virtual void RunInBackground(std::function<void()> work, std::function<void()> done) = 0;
 };
 
 // Short date, a space and long time; the time part is left out at midnight

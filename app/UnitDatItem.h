@@ -31,6 +31,7 @@ public:
   // Raw text after the fourth separator of the first line; survives Clear.
   const String& Title() const { return FTitle; }
 
+  void SetTitle(const String& title) { FTitle = title; }
   void Clear() { FItems.clear(); }
   // Parses every CR-ended line of `text`; when `keep` is false the list is
   // emptied first.

@@ -1,6 +1,7 @@
 #include "UnitMain.h"
 
 #include <memory>
+#include <optional>
 
 #include "IniFile.h"
 #include "TextScan.h"
@@ -56,6 +57,18 @@ String NormaliseLineEnds(std::u16string_view text) {
   return out;
 }
 
+String DownloadTooLargeMessage(std::size_t maxBytes) {
+  constexpr std::size_t kMiB = std::size_t{1} << 20;
+  const String size = maxBytes % kMiB == 0 ? IntToStr(static_cast<std::int64_t>(maxBytes / kMiB)) + u" MiB"
+                                           : IntToStr(static_cast<std::int64_t>(maxBytes)) + u" bytes";
+  return u"Download stopped: the answer is larger than " + size;
+}
+
+String DownloadDeadlineMessage(std::uint32_t deadlineMs) {
+  const String time = deadlineMs % 1000 == 0 ? IntToStr(deadlineMs / 1000) + u" s" : IntToStr(deadlineMs) + u" ms";
+  return u"Download stopped: no complete answer within " + time;
+}
+
 String FormatDateTimeLog(const TClock& clock, TDateTime value) {
   const TDateTimeParts p = DecodeDateTime(value);
   String s = clock.FormatShortDate(p.Year, p.Month, p.Day);
@@ -68,6 +81,40 @@ String DatItemRowText(const TIRDatItems& items, int index) {
   const TIRDatItem& r = items.Items(index);
   return IntToStr(std::int64_t{index} + 1) + u" : " + r.Name + u"[" + r.Mail + u"] " + r.Date + u" " + r.Line;
 }
+
+// One check's download and parse. Made and read on the window's thread; Run
+// may go on another thread in between, and then touches only the job.
+struct TCheckJob {
+  std::unique_ptr<THttpClient> Http;
+  const TCodePage* CodePage = nullptr;
+  String Url;
+  TDateTime KnownLastModified = 0;
+  TIRDatItems Items;  // the thread when it changed
+
+  bool Downloaded = false;
+  bool Parsed = false;
+  String StatusLine;
+  TDateTime LastModified = 0;
+  std::optional<String> Error;  // where the download or the parse failed
+
+  void Run() {
+    try {
+      std::string buffer;
+      Http->Get(Url, buffer);
+      StatusLine = Http->ResponseStatusLine();
+      LastModified = Http->ResponseLastModified();
+      Downloaded = true;
+      if (LastModified != KnownLastModified) {
+        String text = NormaliseLineEnds(CodePage->Decode(buffer.data(), buffer.size()));
+        std::string().swap(buffer);
+        Items.ParseText(text, false);
+        Parsed = true;
+      }
+    } catch (const std::exception& e) {
+      Error = MessageOf(e);
+    }
+  }
+};
 
 TFormMain::TFormMain(TPlatform& platform) : TForm(u"FormMain"), FPlatform(platform) {
   Application.Title = kAppTitle;
@@ -164,6 +211,9 @@ TFormMain::TFormMain(TPlatform& platform) : TForm(u"FormMain"), FPlatform(platfo
 
   TimerMain.SetInterval(300000);
   TimerMain.OnTimer = [this] { TimerMainTimer(); };
+  TimerCheck.SetEnabled(false);
+  TimerCheck.SetInterval(kCheckLimits.DeadlineMs);
+  TimerCheck.OnTimer = [this] { TimerCheckTimer(); };
 
   TrayIcon1.SetHint(kAppTitle);
   TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
@@ -186,6 +236,10 @@ void TFormMain::FormCreate() {
 }
 
 void TFormMain::FormDestroy() {
+  // A running check is dropped: its download ends and nothing waits for it.
+  TimerCheck.SetEnabled(false);
+  if (FCheck) FCheck->Http->Abort();
+  FCheck.reset();
   try {
     SaveSettings();
   } catch (const std::exception& e) {
@@ -245,7 +299,7 @@ void TFormMain::Edit1KeyPress(Char& key) {
 
 void TFormMain::Edit1KeyUp(std::uint16_t& key) {
   if (key != 13) return;
-  CheckDat();  // a check started by hand never plays the sound
+  StartCheck(false);  // a check started by hand never plays the sound
   TimerMain.SetEnabled(false);
   TimerMain.SetEnabled(true);
 }
@@ -305,11 +359,7 @@ void TFormMain::popCheckSoundClick() {
 
 void TFormMain::popSoundTestClick() { PlayWave(FSoundFile); }
 
-void TFormMain::TimerMainTimer() {
-  if (!CheckDat()) return;
-  PlayWave(FSoundFile);
-  Application.Restore();
-}
+void TFormMain::TimerMainTimer() { StartCheck(true); }
 
 void TFormMain::PlayWave(const String& path) { FPlatform.PlaySound(path, kPlayWaveFlags); }
 
@@ -317,39 +367,49 @@ void TFormMain::ShowHint(const String& hint) { StatusBar1.SetPanelText(0, GetLon
 
 void TFormMain::AddLog(const String& text) { MemoResponse.Add(text); }
 
-bool TFormMain::CheckDat() {
-  bool result = false;
-  if (Edit1.Text().empty()) return false;
+std::shared_ptr<TCheckJob> TFormMain::BeginCheck() {
+  if (Edit1.Text().empty()) return nullptr;
   if (!FPlatform.IsOnline()) {
     FPlatform.ShowMessage(u"オフラインです。", kAppTitle);
-    return false;
+    return nullptr;
   }
-  std::string buffer;
-  std::unique_ptr<THttpClient> http = FPlatform.NewHttpClient();
-  http->SetRequestHeader(u"User-Agent", u"Monazilla/1.00 (Oriskel/test)");
-  http->SetRequestHeader(u"Accept-Language", u"ja");
-  http->SetRequestHeader(u"Accept", u"*/*");
-  http->SetRequestHeader(u"Connection", u"close");
+  auto job = std::make_shared<TCheckJob>();
+  job->Http = FPlatform.NewHttpClient();
+  job->Http->SetRequestHeader(u"User-Agent", u"Monazilla/1.00 (Oriskel/test)");
+  job->Http->SetRequestHeader(u"Accept-Language", u"ja");
+  job->Http->SetRequestHeader(u"Accept", u"*/*");
+  job->Http->SetRequestHeader(u"Connection", u"close");
+  job->Http->SetLimits(kCheckLimits);
+  job->CodePage = &FPlatform.CodePage();
 
-  const String url = ToDatUrl(Edit1.Text());
-  if (url != FDatUrl) {
+  job->Url = ToDatUrl(Edit1.Text());
+  if (job->Url != FDatUrl) {
     FItems.Clear();
     FPrevCount = 0;
     // Keep the list in step with the records even when the download fails.
     if (ListBoxDatItems.Count() != 0) ListBoxDatItems.SetCount(0);
   }
+  job->KnownLastModified = FLastModified;
+  job->Items.SetTitle(FItems.Title());
 
   const TClock& clock = FPlatform.Clock();
   AddLog(FormatDateTimeLog(clock, clock.Now()));
   AddLog(u"  Check Start...");
+  return job;
+}
+
+bool TFormMain::EndCheck(TCheckJob& job) {
+  bool result = false;
   try {
-    http->Get(url, buffer);
-    AddLog(u"  " + http->ResponseStatusLine());
-    FDatUrl = url;
-    const TDateTime lastModified = http->ResponseLastModified();
-    if (lastModified != FLastModified) {
-      FItems.ParseText(NormaliseLineEnds(FPlatform.CodePage().Decode(buffer.data(), buffer.size())), false);
-      FLastModified = lastModified;
+    if (job.Downloaded) {
+      AddLog(u"  " + job.StatusLine);
+      FDatUrl = job.Url;
+    }
+    if (job.Error) throw Exception(*job.Error);
+    if (job.Parsed) {
+      FItems = std::move(job.Items);
+      FLastModified = job.LastModified;
+      const TClock& clock = FPlatform.Clock();
       AddLog(u"  LastModified: " + FormatDateTimeLog(clock, FLastModified));
       AddLog(u"  新着有! レス" + IntToStr(std::int64_t{FPrevCount} + 1) + u" - " + IntToStr(FItems.Count()));
       SearchNames();
@@ -368,10 +428,55 @@ bool TFormMain::CheckDat() {
       ListBoxDatItemsClick();
     }
   } catch (const std::exception& e) {
+    // A failed download or parse, or an error in the steps above.
     AddLog(u"  " + MessageOf(e));
   }
   AddLog(u"  ...End\r\n");
   return result;
+}
+
+bool TFormMain::CheckDat() {
+  const std::shared_ptr<TCheckJob> job = BeginCheck();
+  if (!job) return false;
+  job->Run();
+  return EndCheck(*job);
+}
+
+bool TFormMain::StartCheck(bool timed) {
+  if (FCheck) return false;
+  std::shared_ptr<TCheckJob> job = BeginCheck();
+  if (!job) return false;
+  FCheck = job;
+  FCheckTimed = timed;
+  TimerCheck.SetEnabled(true);
+  const auto done = [this, job] {
+    if (FCheck != job) return;  // ended at its deadline or by closing
+    FCheck.reset();
+    TimerCheck.SetEnabled(false);
+    if (EndCheck(*job) && FCheckTimed) {
+      PlayWave(FSoundFile);
+      Application.Restore();
+    }
+  };
+  try {
+    FPlatform.RunInBackground([job] { job->Run(); }, done);
+  } catch (const std::exception& e) {
+    FCheck.reset();
+    TimerCheck.SetEnabled(false);
+    AddLog(u"  " + MessageOf(e));
+    AddLog(u"  ...End\r\n");
+  }
+  return true;
+}
+
+void TFormMain::TimerCheckTimer() {
+  TimerCheck.SetEnabled(false);
+  if (!FCheck) return;
+  const std::shared_ptr<TCheckJob> job = std::move(FCheck);
+  FCheck.reset();
+  job->Http->Abort();
+  AddLog(u"  " + DownloadDeadlineMessage(kCheckLimits.DeadlineMs));
+  AddLog(u"  ...End\r\n");
 }
 
 void TFormMain::SearchNames() {

@@ -38,6 +38,14 @@ constexpr std::uint32_t kPlayWaveFlags = 0x00020001;
 // Text of a list row, as the list reports it.
 String DatItemRowText(const TIRDatItems& items, int index);
 
+// The bounds of a check's download. A dat of 1000 long responses is about
+// 1 MB, and the board stops a thread at 1000: 32 MiB leaves a wide margin
+// and stays small for a 32-bit process (the text is held twice, as bytes and
+// as UTF-16, while it is parsed). Two minutes bring 1 MB in even at 70 kbit/s.
+constexpr TDownloadLimits kCheckLimits{std::size_t{32} << 20, 120000};
+
+struct TCheckJob;
+
 class TFormMain : public TForm {
 public:
   explicit TFormMain(TPlatform& platform);
@@ -48,9 +56,18 @@ public:
   void FormCreate();
   void FormDestroy();
 
-  // One check of the watched thread; true when a search string was hit among
-  // the new responses.
+  // One check of the watched thread, done here and now; true when a search
+  // string was hit among the new responses.
   bool CheckDat();
+  // Starts a check whose download and parse run away from the window's
+  // thread; it logs, lists and searches as CheckDat does when it ends. A
+  // `timed` check that hits plays the sound and restores the window. While a
+  // check runs no second one starts: false then, and when nothing started.
+  bool StartCheck(bool timed);
+  bool Checking() const { return FCheck != nullptr; }
+  // The running check's download passed kCheckLimits' deadline: it is
+  // aborted and the check ends as a failed download.
+  void TimerCheckTimer();
   // Counts the hits of the five search strings among the new records.
   void SearchNames();
   void AddLog(const String& text);
@@ -104,6 +121,8 @@ public:
       pop_name4{u"pop_name4"}, pop_name5{u"pop_name5"};
   TMenuItem popCheckTime{u"popCheckTime"}, popCheckSound{u"popCheckSound"}, popSoundTest{u"popSoundTest"};
   TTimer TimerMain{u"TimerMain"};
+  // Runs while a started check waits for its download: the deadline.
+  TTimer TimerCheck{u"TimerCheck"};
   TTrayIcon TrayIcon1{u"TrayIcon1"};
 
   // The five search slots in order: the hint is the search string, the tag
@@ -124,6 +143,15 @@ public:
 protected:
   // Makes FView and sets it up as a viewer.
   void CreateView();
+
+  // A check's steps: the start on the window's thread (nullptr when no check
+  // can start), the download and parse (TCheckJob::Run, on any thread), the
+  // end on the window's thread (true on a hit).
+  std::shared_ptr<TCheckJob> BeginCheck();
+  bool EndCheck(TCheckJob& job);
+  // The running check, started by StartCheck; whether a timer started it.
+  std::shared_ptr<TCheckJob> FCheck;
+  bool FCheckTimed = false;
 
   TPlatform& FPlatform;
 };

@@ -965,6 +965,7 @@ LRESULT TWin32FormHost::EditMessage(TNode& node, HWND wnd, UINT msg, WPARAM wPar
 std::unique_ptr<TWin32FormHost> NewFormMainHost(TFormMain& form) {
   auto host = std::make_unique<TWin32FormHost>(form, form.Application);
   host->AddTimer(form.TimerMain);
+  host->AddTimer(form.TimerCheck);
   host->AddTrayIcon(form.TrayIcon1);
   TFormMain* f = &form;
   host->OnMenuHint = [f](const String& hint) { f->ShowHint(hint); };

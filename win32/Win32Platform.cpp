@@ -10,7 +10,12 @@
 #undef PlaySound
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cwchar>
+#include <thread>
+
+#include "UnitMain.h"
 
 namespace oriskel {
 
@@ -114,7 +119,95 @@ String TWin32Clock::FormatLongTime(int hour, int minute, int second) const {
 // ---------------------------------------------------------------------------
 // Platform
 
-TWin32Platform::TWin32Platform(unsigned httpTimeoutSeconds) : FHttpTimeoutSeconds(httpTimeoutSeconds) {}
+struct TWin32Platform::TBackground {
+  std::mutex Lock;
+  std::condition_variable Idle;
+  int Running = 0;
+};
+
+namespace {
+
+// Work done: lParam is the TWorkItem, owned by the message from then on.
+constexpr UINT kWorkDone = WM_APP + 1;
+const wchar_t* const kWorkWindowClass = L"OriskelBackgroundWork";
+
+struct TWorkItem {
+  std::function<void()> Work, Done;
+};
+
+LRESULT CALLBACK WorkWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != kWorkDone) return DefWindowProcW(wnd, msg, wParam, lParam);
+  const std::unique_ptr<TWorkItem> item(reinterpret_cast<TWorkItem*>(lParam));
+  // No error may pass through the system's code that called us.
+  try {
+    item->Done();
+  } catch (const std::exception& e) {
+    if (auto* platform = reinterpret_cast<TWin32Platform*>(GetWindowLongPtrW(wnd, GWLP_USERDATA)))
+      platform->ShowMessage(MessageOf(e), kAppTitle);
+  } catch (...) {
+  }
+  return 0;
+}
+
+}  // namespace
+
+TWin32Platform::TWin32Platform(unsigned httpTimeoutSeconds)
+    : FHttpTimeoutSeconds(httpTimeoutSeconds), FBackground(std::make_shared<TBackground>()) {}
+
+TWin32Platform::~TWin32Platform() {
+  // Work still running finds the window gone and drops its result.
+  if (FWorkWindow) DestroyWindow(FWorkWindow);
+}
+
+void TWin32Platform::RunInBackground(std::function<void()> work, std::function<void()> done) {
+  if (!FWorkWindow) {
+    static const ATOM registered = [] {
+      WNDCLASSEXW wc{};
+      wc.cbSize = sizeof(wc);
+      wc.lpfnWndProc = WorkWindowProc;
+      wc.hInstance = GetModuleHandleW(nullptr);
+      wc.lpszClassName = kWorkWindowClass;
+      return RegisterClassExW(&wc);
+    }();
+    if (!registered) throw Exception(u"Cannot register the work window class: " + SystemErrorText(GetLastError()));
+    FWorkWindow = CreateWindowExW(0, kWorkWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+    if (!FWorkWindow) throw Exception(u"Cannot create the work window: " + SystemErrorText(GetLastError()));
+    SetWindowLongPtrW(FWorkWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+  }
+  auto item = std::make_unique<TWorkItem>(TWorkItem{std::move(work), std::move(done)});
+  const std::shared_ptr<TBackground> state = FBackground;
+  const HWND target = FWorkWindow;
+  {
+    std::lock_guard<std::mutex> lock(state->Lock);
+    ++state->Running;
+  }
+  try {
+    std::thread([raw = item.get(), state, target] {
+      std::unique_ptr<TWorkItem> owned(raw);
+      try {
+        owned->Work();
+      } catch (...) {
+        // The work keeps its own errors for Done; nothing may end the thread here.
+      }
+      if (PostMessageW(target, kWorkDone, 0, reinterpret_cast<LPARAM>(owned.get()))) owned.release();
+      owned.reset();  // the window is gone: the result is dropped here
+      std::lock_guard<std::mutex> lock(state->Lock);
+      --state->Running;
+      state->Idle.notify_all();
+    }).detach();
+    item.release();
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(state->Lock);
+    --state->Running;
+    throw;
+  }
+}
+
+bool TWin32Platform::WaitForBackgroundWork(unsigned ms) {
+  std::unique_lock<std::mutex> lock(FBackground->Lock);
+  return FBackground->Idle.wait_for(lock, std::chrono::milliseconds(ms), [&] { return FBackground->Running == 0; });
+}
 
 bool TWin32Platform::IsOnline() { return InternetAttemptConnect(0) == ERROR_SUCCESS; }
 

@@ -8,8 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,17 +47,27 @@ public:
   explicit TWinInetClient(unsigned timeoutSeconds = kDefaultTimeoutSeconds);
 
   void SetRequestHeader(const String& name, const String& value) override;
+  void SetLimits(const TDownloadLimits& limits) override { FLimits = limits; }
   void Get(const String& url, std::string& body) override;
+  // Closes the running request's handle, which ends WinINet's wait in Get.
+  void Abort() override;
   String ResponseStatusLine() const override { return FStatusLine; }
   TDateTime ResponseLastModified() const override { return FLastModified; }
 
   unsigned TimeoutSeconds() const { return FTimeoutSeconds; }
 
 private:
+  class TRequestSlot;
+
   std::vector<std::pair<String, String>> FHeaders;  // in the order first set
   unsigned FTimeoutSeconds;
+  TDownloadLimits FLimits;
   String FStatusLine;
   TDateTime FLastModified = 0;
+  // The request handle while Get runs; Abort may close it from another thread.
+  std::mutex FAbortLock;
+  void* FRequest = nullptr;
+  bool FAborted = false;
 };
 
 // The message of a failed WinINet call as the log shows it, e.g.
@@ -107,6 +119,9 @@ bool ShowInputBox(HWND owner, const String& caption, const String& prompt, Strin
 class TWin32Platform : public TPlatform {
 public:
   explicit TWin32Platform(unsigned httpTimeoutSeconds = TWinInetClient::kDefaultTimeoutSeconds);
+  ~TWin32Platform() override;
+  TWin32Platform(const TWin32Platform&) = delete;
+  TWin32Platform& operator=(const TWin32Platform&) = delete;
 
   bool IsOnline() override;
   std::unique_ptr<THttpClient> NewHttpClient() override;
@@ -123,6 +138,12 @@ public:
   // The view's window is a child of the window of `place`'s parent, found
   // through WindowOf; it follows `place`'s bounds.
   std::unique_ptr<aaedit::TAEWindowHost> NewViewWindow(aaedit::TCustomAAEdit& view, TControl& place) override;
+  // `work` runs on a thread of its own; `done` comes back through a message
+  // to a message-only window of the calling thread, so that thread must run a
+  // message loop. Call it from one thread only.
+  void RunInBackground(std::function<void()> work, std::function<void()> done) override;
+  // Waits at most `ms` until no background work runs any more; true when none does.
+  bool WaitForBackgroundWork(unsigned ms);
 
   // The window of a control of the main window (set once the windows exist).
   std::function<HWND(const TControl& control)> WindowOf;
@@ -132,7 +153,11 @@ public:
   HWND OwnerWindow() const { return FOwner; }
 
 private:
+  struct TBackground;
+
   unsigned FHttpTimeoutSeconds;
+  std::shared_ptr<TBackground> FBackground;  // shared with the work's threads
+  HWND FWorkWindow = nullptr;
   TWin32Clock FClock;
   TAnsiCodePage FCodePage;
   TWin32Files FFiles;

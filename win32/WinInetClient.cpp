@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <cwchar>
 #include <memory>
 
 #include "Win32Platform.h"
@@ -59,6 +60,8 @@ String WinInetErrorText(DWORD code) {
     default: return u"WinINet error";
   }
 }
+
+const Char* const kAbortedMessage = u"Download stopped: aborted";
 
 // Calls that waited at least this close to the time-out count as expired.
 constexpr ULONGLONG kTimeoutSlackMs = 250;
@@ -134,6 +137,42 @@ String WinInetErrorMessage(DWORD code, const String& hostPort, unsigned timeoutS
 
 TWinInetClient::TWinInetClient(unsigned timeoutSeconds) : FTimeoutSeconds(timeoutSeconds) {}
 
+// Holds the request handle for Get and shares it with Abort: whichever comes
+// first closes it, exactly once.
+class TWinInetClient::TRequestSlot {
+public:
+  TRequestSlot(TWinInetClient& owner, HINTERNET request) : FOwner(owner) {
+    std::lock_guard<std::mutex> lock(FOwner.FAbortLock);
+    FOwner.FRequest = request;
+    if (FOwner.FAborted) Close();
+  }
+  ~TRequestSlot() {
+    std::lock_guard<std::mutex> lock(FOwner.FAbortLock);
+    Close();
+  }
+  TRequestSlot(const TRequestSlot&) = delete;
+  TRequestSlot& operator=(const TRequestSlot&) = delete;
+  // Throws when Abort was called: what WinINet said after that is no news.
+  void ThrowIfAborted() const {
+    std::lock_guard<std::mutex> lock(FOwner.FAbortLock);
+    if (FOwner.FAborted) throw Exception(kAbortedMessage);
+  }
+
+private:
+  void Close() {
+    if (FOwner.FRequest) InternetCloseHandle(static_cast<HINTERNET>(FOwner.FRequest));
+    FOwner.FRequest = nullptr;
+  }
+  TWinInetClient& FOwner;
+};
+
+void TWinInetClient::Abort() {
+  std::lock_guard<std::mutex> lock(FAbortLock);
+  FAborted = true;
+  if (FRequest) InternetCloseHandle(static_cast<HINTERNET>(FRequest));
+  FRequest = nullptr;
+}
+
 void TWinInetClient::SetRequestHeader(const String& name, const String& value) {
   for (auto& header : FHeaders) {
     if (SameHeaderName(header.first, name)) {
@@ -182,49 +221,76 @@ void TWinInetClient::Get(const String& url, std::string& body) {
   DWORD flags = INTERNET_FLAG_NO_AUTO_REDIRECT | INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE |
                 INTERNET_FLAG_PRAGMA_NOCACHE | INTERNET_FLAG_NO_COOKIES | INTERNET_FLAG_NO_UI;
   if (parts.nScheme == INTERNET_SCHEME_HTTPS) flags |= INTERNET_FLAG_SECURE;
-  TInetHandle request(
-      HttpOpenRequestW(connection.get(), L"GET", object.c_str(), L"HTTP/1.1", nullptr, nullptr, flags, 0));
+  HINTERNET request = HttpOpenRequestW(connection.get(), L"GET", object.c_str(), L"HTTP/1.1", nullptr, nullptr, flags, 0);
   if (!request) error.Raise();
-  SetTimeouts(request.get(), timeoutMs);
+  const TRequestSlot slot(*this, request);
+  slot.ThrowIfAborted();
+  SetTimeouts(request, timeoutMs);
 
   // The agent string is the User-Agent; every other header goes out once,
   // replacing any value WinINet would have put there itself.
   for (const auto& header : FHeaders) {
     if (SameHeaderName(header.first, u"User-Agent")) continue;
     const std::wstring line = ToWide(header.first + u": " + header.second);
-    if (!HttpAddRequestHeadersW(request.get(), line.c_str(), static_cast<DWORD>(line.size()),
+    if (!HttpAddRequestHeadersW(request, line.c_str(), static_cast<DWORD>(line.size()),
                                 HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE)) {
       const DWORD code = GetLastError();
       throw Exception(u"Cannot set the request header " + header.first + u" (" + IntToStr(code) + u")");
     }
   }
 
-  ULONGLONG started = GetTickCount64();
-  if (!HttpSendRequestW(request.get(), nullptr, 0, nullptr, 0)) error.Raise(started);
+  const ULONGLONG begun = GetTickCount64();
+  // Ends the download once the deadline has passed.
+  const auto checkDeadline = [&] {
+    if (FLimits.DeadlineMs != 0 && GetTickCount64() - begun >= FLimits.DeadlineMs)
+      throw Exception(DownloadDeadlineMessage(FLimits.DeadlineMs));
+  };
+  ULONGLONG started = begun;
+  if (!HttpSendRequestW(request, nullptr, 0, nullptr, 0)) {
+    slot.ThrowIfAborted();
+    error.Raise(started);
+  }
+  slot.ThrowIfAborted();
+  checkDeadline();
 
-  const std::wstring raw = QueryText(request.get(), HTTP_QUERY_RAW_HEADERS_CRLF);
+  const std::wstring raw = QueryText(request, HTTP_QUERY_RAW_HEADERS_CRLF);
   const std::size_t lineEnd = raw.find_first_of(L"\r\n");
   const String statusLine = FromWide(raw.substr(0, lineEnd));
   DWORD status = 0;
   DWORD size = sizeof(status);
   // Wine reports a connection reset before the reply as a success without
   // status line (status 0): that is no reply at all.
-  if (!HttpQueryInfoW(request.get(), HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
+  if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
       status == 0 || statusLine.empty())
     throw Exception(WinInetErrorMessage(ERROR_HTTP_INVALID_SERVER_RESPONSE, hostPort, FTimeoutSeconds, false));
   if (status < 200 || status > 299) throw Exception(statusLine);
 
+  // An announced length past the limit is refused before a byte is read.
   std::string received;
+  const std::wstring length = QueryText(request, HTTP_QUERY_CONTENT_LENGTH);
+  if (!length.empty() && length.find_first_not_of(L"0123456789") == std::wstring::npos) {
+    const unsigned long long announced = std::wcstoull(length.c_str(), nullptr, 10);
+    if (FLimits.MaxBytes != 0 && announced > FLimits.MaxBytes) throw Exception(DownloadTooLargeMessage(FLimits.MaxBytes));
+    if (announced <= (FLimits.MaxBytes != 0 ? FLimits.MaxBytes : std::size_t{64} << 20))
+      received.reserve(static_cast<std::size_t>(announced));
+  }
   char buffer[65536];
   for (;;) {
     DWORD read = 0;
     started = GetTickCount64();
-    if (!InternetReadFile(request.get(), buffer, sizeof(buffer), &read)) error.Raise(started);
+    if (!InternetReadFile(request, buffer, sizeof(buffer), &read)) {
+      slot.ThrowIfAborted();
+      error.Raise(started);
+    }
+    slot.ThrowIfAborted();
     if (read == 0) break;
+    if (FLimits.MaxBytes != 0 && received.size() + read > FLimits.MaxBytes)
+      throw Exception(DownloadTooLargeMessage(FLimits.MaxBytes));
     received.append(buffer, read);
+    checkDeadline();
   }
 
-  FLastModified = QueryLastModified(request.get());
+  FLastModified = QueryLastModified(request);
   FStatusLine = statusLine;
   body.swap(received);
 }

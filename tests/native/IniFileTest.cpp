@@ -67,12 +67,22 @@ TEST_F(IniFileTest, RewriteKeepsUnknownKeysAndSectionsAndDropsComments) {
   ini.WriteInteger(u"Window", u"LEFT", 20);
   ini.WriteInteger(u"window", u"width", 800);
   ini.WriteString(u"find", u"name1", U("観測者"));
-  const std::vector<String> expected = {u"[window]", u"left=20",  u"mine=keep", u"flag", u"width=800", u"",
+  const std::vector<String> expected = {u"[window]", u"LEFT=20",  u"mine=keep", u"flag", u"width=800", u"",
                                         u"[extra]",  u"a=b",      u"",          u"[find]", U("name1=観測者"), u""};
   EXPECT_EQ(ini.Lines(), expected);
   ini.UpdateFile();
-  EXPECT_EQ(files.Files[path], fakes::Sjis("[window]\r\nleft=20\r\nmine=keep\r\nflag\r\nwidth=800\r\n\r\n"
+  EXPECT_EQ(files.Files[path], fakes::Sjis("[window]\r\nLEFT=20\r\nmine=keep\r\nflag\r\nwidth=800\r\n\r\n"
                                              "[extra]\r\na=b\r\n\r\n[find]\r\nname1=観測者\r\n\r\n"));
+}
+
+TEST_F(IniFileTest, AKeyFoundInAnotherCaseIsWrittenAsTheCallerSpellsItInPlace) {
+  TMemIniFile ini = Load("[Window]\r\nLEFT=-5000\r\nTop=3\r\n[FIND]\r\nName2=a\r\n");
+  ini.WriteInteger(u"window", u"left", -5000);
+  ini.WriteString(u"find", u"name2", u"b");
+  // Sections keep the file's spelling; a key written again takes the caller's,
+  // in its old place; a key not written keeps the file's.
+  const std::vector<String> expected = {u"[Window]", u"left=-5000", u"Top=3", u"", u"[FIND]", u"name2=b", u""};
+  EXPECT_EQ(ini.Lines(), expected);
 }
 
 TEST_F(IniFileTest, EachEncodingIsDetectedAndWrittenBackWithItsMark) {

@@ -62,6 +62,16 @@ TEST_F(SettingsTest, LoadAppliesEveryKey) {
   EXPECT_EQ(form.pop_name5.Hint(), U("◆Oriskel"));
 }
 
+TEST_F(SettingsTest, SaveWritesEachKeyAsTheProgramSpellsItAndKeepsTheSectionLine) {
+  File() = "[Window]\r\nLEFT=-5000\r\nWIDTH=1000\r\n[FIND]\r\nName2=x\r\nMEMO=keep\r\n";
+  form.LoadSettings();
+  form.SaveSettings();
+  const std::string& text = File();
+  for (const char* line : {"[Window]\r\nleft=-5000\r\nwidth=1000\r\ntop=0\r\n", "[FIND]\r\nname2=x\r\nMEMO=keep\r\n"})
+    EXPECT_NE(text.find(line), std::string::npos) << line << " in:\n" << text;
+  for (const char* old : {"LEFT=", "WIDTH=", "Name2="}) EXPECT_EQ(text.find(old), std::string::npos) << old;
+}
+
 TEST_F(SettingsTest, IntervalCasesAndBadValues) {
   const std::pair<const char*, std::uint32_t> cases[] = {
       {"0", 0u}, {"-1", 4294967295u}, {"60000", 60000u}, {"abc", 300000u}, {"", 300000u}, {"1e3", 300000u}};

@@ -18,8 +18,11 @@ public:
     FHeaders.emplace_back(name, value);
   }
 
+  void SetLimits(const TDownloadLimits& limits) override { FLimits = limits; }
+  void Abort() override { ++FOwner.Aborts; }
+
   void Get(const String& url, std::string& body) override {
-    FOwner.Requests.push_back(TFakeRequest{url, FHeaders});
+    FOwner.Requests.push_back(TFakeRequest{url, FHeaders, FLimits});
     if (FOwner.Replies.empty()) throw Exception(u"no scripted reply");
     TFakeReply reply = std::move(FOwner.Replies.front());
     FOwner.Replies.pop_front();
@@ -35,9 +38,23 @@ public:
 private:
   TFakePlatform& FOwner;
   std::vector<std::pair<String, String>> FHeaders;
+  TDownloadLimits FLimits;
   String FStatus;
   TDateTime FLastModified = 0;
 };
+
+void TFakePlatform::RunInBackground(std::function<void()> work, std::function<void()> done) {
+  Pending.push_back(TPendingWork{std::move(work), std::move(done)});
+  if (!HoldBackgroundWork) RunPending();
+}
+
+void TFakePlatform::RunPending() {
+  if (Pending.empty()) throw Exception(u"no background work is waiting");
+  TPendingWork next = std::move(Pending.front());
+  Pending.pop_front();
+  next.Work();
+  next.Done();
+}
 
 bool TFakePlatform::InputQuery(const String& caption, const String& prompt, String& value) {
   InputsAsked.push_back(TInputAsked{caption, prompt, value});

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <utility>
@@ -32,6 +33,7 @@ struct TFakeReply {
 struct TFakeRequest {
   String Url;
   std::vector<std::pair<String, String>> Headers;  // in the order they were set
+  TDownloadLimits Limits;
 };
 
 class TFakeHttpClient;
@@ -60,6 +62,7 @@ public:
   std::deque<TFakeReply> Replies;      // one per Get, in order
   std::vector<TFakeRequest> Requests;  // what the clients were asked
   int ClientsAlive = 0;                // clients made and not yet freed
+  int Aborts = 0;                      // Abort calls on any client
   std::vector<std::pair<String, String>> Messages;  // message boxes: text, caption
   TFakeClock FakeClock;
   TIconvCodePage Cp932;
@@ -102,6 +105,17 @@ public:
 
   std::vector<String> ExistingFiles;
   bool FileExists(const String& path) override;
+
+  // Background work runs at once, unless held: it then waits in Pending until
+  // the test runs it with RunPending.
+  bool HoldBackgroundWork = false;
+  struct TPendingWork {
+    std::function<void()> Work, Done;
+  };
+  std::deque<TPendingWork> Pending;
+  void RunInBackground(std::function<void()> work, std::function<void()> done) override;
+  // Runs the oldest held work and then its completion.
+  void RunPending();
 };
 
 // Encodes UTF-8 test text to CP932 bytes (throws when a character has no
