@@ -39,6 +39,16 @@ DEMO_MAX_RESPONSES = 1000
 SILENT_HOLD_SECONDS = 120.0
 SLOW_BYTE_INTERVAL = 0.5
 
+# Large answers, generated on the fly: "big<N>" is N MiB of dat lines with
+# Content-Length, "bignolen<N>" the same ended by closing the connection,
+# "bigslow<N>" N MiB with Content-Length in pieces spread over about
+# BIG_SLOW_SECONDS. N is 1 to BIG_MAX_MIB.
+BIG_KEY = re.compile(r"^(big|bignolen|bigslow)([0-9]+)$")
+BIG_MAX_MIB = 512
+BIG_PIECE = 64 * 1024
+BIG_SLOW_SECONDS = 6.0
+BIG_LASTMOD = 1765800000
+
 DAT_PATH = re.compile(r"^/([^/]+)/dat/([^/]+)\.dat$")
 CONTROL_PATH = re.compile(r"^/control/(thread|raw|append|touch)/([^/]+)/([^/]+)$")
 
@@ -347,6 +357,9 @@ class BoardHandler(BaseHTTPRequestHandler):
             self.state.ensure(board, key, "ゆっくり届くスレ")
             body, lastmod = self.state.snapshot(board, key)
             self.send_slowly(body, lastmod)
+        elif BIG_KEY.match(key) and 1 <= int(BIG_KEY.match(key).group(2)) <= BIG_MAX_MIB:
+            m = BIG_KEY.match(key)
+            self.send_big(int(m.group(2)) << 20, m.group(1) != "bignolen", m.group(1) == "bigslow")
         else:
             snap = self.state.snapshot(board, key)
             if snap is None:
@@ -397,6 +410,33 @@ class BoardHandler(BaseHTTPRequestHandler):
                     return
                 self.wfile.write(body[i:i + 1])
                 self.wfile.flush()
+        except OSError:
+            pass  # the client gave up
+
+    def send_big(self, size, with_length, slowly):
+        """Sends `size` bytes of short dat lines, generated piece by piece."""
+        line = "名無し<>sage<>2026/12/15(火) 10:00:00.00 ID:BigBig00<> 大きい <>\n".encode(DAT_ENCODING)
+        piece = line * (BIG_PIECE // len(line) + 1)
+        self.send_response(200)
+        self.send_header("Content-Type", DAT_CONTENT_TYPE)
+        if with_length:
+            self.send_header("Content-Length", str(size))
+        self.send_header("Last-Modified", lastmod_header(BIG_LASTMOD))
+        self.send_header("Connection", "close")
+        self.end_headers()
+        if self.command == "HEAD":
+            return
+        pieces = (size + BIG_PIECE - 1) // BIG_PIECE
+        pause = BIG_SLOW_SECONDS / pieces if slowly else 0
+        sent = 0
+        try:
+            while sent < size:
+                if pause and self.state.stop.wait(pause):
+                    return
+                n = min(BIG_PIECE, size - sent)
+                self.wfile.write(piece[:n])
+                sent += n
+            self.wfile.flush()
         except OSError:
             pass  # the client gave up
 

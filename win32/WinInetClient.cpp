@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <wininet.h>
 
+#include <algorithm>
 #include <cwchar>
 #include <memory>
 
@@ -274,11 +275,14 @@ void TWinInetClient::Get(const String& url, std::string& body) {
     if (announced <= (FLimits.MaxBytes != 0 ? FLimits.MaxBytes : std::size_t{64} << 20))
       received.reserve(static_cast<std::size_t>(announced));
   }
+  // Each read takes only what has arrived: a read of a full buffer would
+  // wait for all of it, however long a trickling server takes.
   char buffer[65536];
   for (;;) {
-    DWORD read = 0;
+    DWORD available = 0, read = 0;
     started = GetTickCount64();
-    if (!InternetReadFile(request, buffer, sizeof(buffer), &read)) {
+    if (!InternetQueryDataAvailable(request, &available, 0, 0) ||
+        !InternetReadFile(request, buffer, std::min<DWORD>(std::max<DWORD>(available, 1), sizeof(buffer)), &read)) {
       slot.ThrowIfAborted();
       error.Raise(started);
     }

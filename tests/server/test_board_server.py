@@ -274,6 +274,31 @@ class FailureModeTests(SharedServerTest):
         self.assertEqual(len(lines[:-1]), 3)
         self.assertNotEqual(lines[0].split("<>")[4], "")
 
+    def test_big_answers_have_the_size_asked_for(self):
+        for key, with_length in (("big2", True), ("bignolen2", False), ("bigslow1", True)):
+            with self.subTest(key=key):
+                started = time.monotonic()
+                got, ending = self.server.raw_exchange(get_request("/test/dat/%s.dat" % key), timeout=30)
+                elapsed = time.monotonic() - started
+                self.assertEqual(ending, "eof")
+                head, body = got.split(b"\r\n\r\n", 1)
+                self.assertTrue(head.startswith(b"HTTP/1.1 200 "))
+                size = (2 if key != "bigslow1" else 1) << 20
+                self.assertEqual(len(body), size)
+                length = re.search(rb"\r\nContent-Length: (\d+)", head)
+                self.assertEqual(int(length.group(1)) if length else None, size if with_length else None)
+                self.assertIn(b"\r\nLast-Modified: ", head)
+                lines = body.split(b"\n")
+                self.assertEqual(lines[0].decode("cp932").split("<>")[0], "名無し")
+                if key == "bigslow1":
+                    self.assertGreater(elapsed, 3.0)  # spread out, not sent at once
+
+    def test_big_keys_out_of_range_are_unknown_threads(self):
+        for key in ("big0", "big513", "bigslow"):
+            with self.subTest(key=key):
+                status, _, _ = self.server.dat("test", key)
+                self.assertEqual(status, 404)
+
     def test_slow_sends_body_piecemeal(self):
         with socket.create_connection((HOST, self.server.port), timeout=5) as s:
             s.sendall(get_request("/test/dat/slow.dat"))
