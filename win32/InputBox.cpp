@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,9 @@ private:
 
 struct TInputBoxState {
   std::wstring Caption, Prompt, Value;
+  // An error that ended the box, thrown again to the caller once the
+  // dialog manager has returned.
+  std::exception_ptr Error;
 };
 
 // Centres the box over its owner when the owner is on the screen, otherwise
@@ -112,7 +116,7 @@ void PlaceBox(HWND box) {
   SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK InputBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR InputBoxMessage(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
   switch (msg) {
     case WM_INITDIALOG: {
       auto* state = reinterpret_cast<TInputBoxState*>(lParam);
@@ -146,6 +150,21 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) 
   return FALSE;
 }
 
+// No error may pass through the dialog manager that called us: one that
+// escapes a handler ends the box, and ShowInputBox throws it to its caller,
+// whose own edge reports it.
+INT_PTR CALLBACK InputBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
+  try {
+    return InputBoxMessage(box, msg, wParam, lParam);
+  } catch (...) {
+    auto* state = reinterpret_cast<TInputBoxState*>(msg == WM_INITDIALOG ? lParam
+                                                                         : GetWindowLongPtrW(box, DWLP_USER));
+    if (state && !state->Error) state->Error = std::current_exception();
+    EndDialog(box, IDCANCEL);
+    return TRUE;
+  }
+}
+
 }  // namespace
 
 bool ShowInputBox(HWND owner, const String& caption, const String& prompt, String& value) {
@@ -155,9 +174,10 @@ bool ShowInputBox(HWND owner, const String& caption, const String& prompt, Strin
   dialog.Item(0x0081, kEditId, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 8, 20, 164, 12, L"");
   dialog.Item(0x0080, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 62, 41, 50, 14, L"OK");
   dialog.Item(0x0080, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 122, 41, 50, 14, L"キャンセル");
-  TInputBoxState state{ToWide(caption), ToWide(prompt), ToWide(value)};
+  TInputBoxState state{ToWide(caption), ToWide(prompt), ToWide(value), nullptr};
   const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner, InputBoxProc,
                                                  reinterpret_cast<LPARAM>(&state));
+  if (state.Error) std::rethrow_exception(state.Error);
   if (result != IDOK) return false;
   value = FromWide(state.Value);
   return true;

@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -696,6 +697,23 @@ TEST_F(Forms, ErrorsInHandlersAreReportedAndTheWindowGoesOn) {
   Tray(WM_LBUTTONUP);
   EXPECT_EQ(Errors, std::vector<String>{u"壊れた処理"});
   EXPECT_TRUE(IsWindow(Main()));
+}
+
+TEST_F(Forms, ErrorsOfEveryKindEndAtTheWindowsEdge) {
+  Form.TrayIcon1.OnClick = [] { throw 7; };
+  Tray(WM_LBUTTONUP);
+  EXPECT_EQ(Errors, std::vector<String>{u"Unexpected error"});
+  // A report that fails itself goes no further either.
+  int reports = 0;
+  Host->OnError = [&](const String&) {
+    ++reports;
+    throw std::runtime_error("the report failed");
+  };
+  Tray(WM_LBUTTONUP);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(IsWindow(Main()));
+  Form.TrayIcon1.OnClick = nullptr;
+  Host->OnError = [this](const String& message) { Errors.push_back(message); };
 }
 
 TEST_F(Forms, PopupMenuShowsHintsAndRunsTheChosenItem) {
