@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "ModalDialog.h"
 #include "UnitMain.h"
 #include "ViewTestSupport.h"
 #include "Win32Forms.h"
@@ -714,6 +715,23 @@ TEST_F(Forms, ErrorsOfEveryKindEndAtTheWindowsEdge) {
   EXPECT_TRUE(IsWindow(Main()));
   Form.TrayIcon1.OnClick = nullptr;
   Host->OnError = [this](const String& message) { Errors.push_back(message); };
+}
+
+// A dialog opened by a handler fails: the dialog ends and the main window
+// reports the error with the program's message helper.
+TEST_F(Forms, AnErrorInADialogOfAHandlerIsReportedByTheWindow) {
+  const TEmptyDialog dialog = EmptyDialog();
+  Form.TrayIcon1.OnClick = [&] {
+    oriskel::RunModalDialog(Main(), &dialog.Head, [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+      if (msg == WM_INITDIALOG) throw oriskel::Exception(u"ダイアログの処理が壊れた");
+      return FALSE;
+    });
+  };
+  Tray(WM_LBUTTONUP);
+  EXPECT_EQ(Errors, std::vector<String>{u"ダイアログの処理が壊れた"});
+  EXPECT_EQ(FindThreadWindow(L"#32770"), nullptr);
+  EXPECT_TRUE(IsWindow(Main()));
+  Form.TrayIcon1.OnClick = nullptr;
 }
 
 TEST_F(Forms, PopupMenuShowsHintsAndRunsTheChosenItem) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AESurfaceWin32.h"
+#include "ModalDialog.h"
 #include "ProcedureEdge.h"
 #include "TestSupport.h"
 #include "ViewTestSupport.h"
@@ -354,18 +355,47 @@ INT_PTR CALLBACK EdgeDialogProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 TEST_F(ProcedureEdge, AnErrorInADialogsHandlerEndsAtTheDialogsEdge) {
-  struct TEmptyDialog {
-    DLGTEMPLATE Head;
-    WORD Menu, Class, Title;
-  };
-  alignas(4) TEmptyDialog dialog{};
-  dialog.Head.style = WS_POPUP | WS_CAPTION;
-  dialog.Head.cx = 100;
-  dialog.Head.cy = 40;
+  const TEmptyDialog dialog = EmptyDialog();
   const INT_PTR result =
       DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialog.Head, nullptr, EdgeDialogProc, 0);
   EXPECT_EQ(result, 42);
   EXPECT_EQ(Reports(), std::vector<String>{u"broken handler"});
+}
+
+// The input box's way: an error in the modal dialog's handler ends the
+// dialog and comes out of RunModalDialog to its caller, never through the
+// dialog manager.
+TEST_F(ProcedureEdge, AnErrorInAModalDialogsHandlerEndsTheDialogAndReachesItsCaller) {
+  const TEmptyDialog dialog = EmptyDialog();
+  HWND shown = nullptr;
+  int afterError = 0;
+  auto failing = [&](HWND box, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+    if (msg == WM_INITDIALOG) {
+      shown = box;
+      PostMessageW(box, kThrowOurs, 0, 0);
+      PostMessageW(box, kAnswer, 0, 0);
+      return TRUE;
+    }
+    if (msg == kThrowOurs) throw oriskel::Exception(u"壊れた処理");
+    if (msg == kAnswer) ++afterError;
+    return FALSE;
+  };
+  try {
+    oriskel::RunModalDialog(nullptr, &dialog.Head, failing);
+    ADD_FAILURE() << "the handler's error did not come out";
+  } catch (const oriskel::Exception& e) {
+    EXPECT_EQ(e.Message(), u"壊れた処理");
+  }
+  ASSERT_NE(shown, nullptr);
+  EXPECT_FALSE(IsWindow(shown));
+  EXPECT_EQ(afterError, 0);  // the dialog ended with the error
+
+  auto ending = [](HWND box, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+    if (msg == WM_INITDIALOG) PostMessageW(box, kAnswer, 0, 0);
+    if (msg == kAnswer) EndDialog(box, 42);
+    return msg == WM_INITDIALOG || msg == kAnswer;
+  };
+  EXPECT_EQ(oriskel::RunModalDialog(nullptr, &dialog.Head, ending), 42);
 }
 
 }  // namespace

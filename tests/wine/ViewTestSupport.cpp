@@ -81,6 +81,14 @@ HWND CreateViewParent(const wchar_t* caption, int width, int height) {
   return parent;
 }
 
+TEmptyDialog EmptyDialog() {
+  TEmptyDialog dialog{};
+  dialog.Head.style = WS_POPUP | WS_CAPTION;
+  dialog.Head.cx = 100;
+  dialog.Head.cy = 40;
+  return dialog;
+}
+
 TDib::TDib(int width, int height) : FWidth(width), FHeight(height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);

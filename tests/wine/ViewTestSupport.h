@@ -38,6 +38,14 @@ void PumpPending();
 // views; the caller destroys it.
 HWND CreateViewParent(const wchar_t* caption, int width, int height);
 
+// A dialog template without controls (a popup with a caption), for
+// dialogs that tests run.
+struct alignas(4) TEmptyDialog {
+  DLGTEMPLATE Head;
+  WORD Menu, Class, Title;
+};
+TEmptyDialog EmptyDialog();
+
 // A top-down 32-bit DIB section selected into a memory DC of its own.
 class TDib {
 public:
