@@ -35,7 +35,14 @@ LRESULT CALLBACK RecordCreation(int code, WPARAM wParam, LPARAM lParam) {
     wchar_t name[64] = {};
     GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
     const CREATESTRUCTW* cs = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
-    if (wcscmp(name, TWin32AAEditHost::ClassName) == 0) gCreatedStyles.push_back({cs->style, cs->dwExStyle});
+    if (wcscmp(name, TWin32AAEditHost::ClassName) == 0) {
+      // No error may pass through the system's hook chain.
+      try {
+        gCreatedStyles.push_back({cs->style, cs->dwExStyle});
+      } catch (...) {
+        ADD_FAILURE() << "recording a creation failed";
+      }
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -18,6 +18,7 @@
 
 #include "TestSupport.h"
 #include "ModalDialog.h"
+#include "ProcedureEdge.h"
 #include "UnitMain.h"
 #include "ViewTestSupport.h"
 #include "Win32Forms.h"
@@ -120,7 +121,11 @@ private:
     TStepper* self = Current();
     if (!self || self->Done() || self->FBusy) return;
     self->FBusy = true;
-    if (self->FSteps[self->FNext]()) ++self->FNext;
+    // A step's error must not pass through the system's timer dispatch.
+    const bool done = oriskel::CallAtEdge(
+        true, [self] { return self->FSteps[self->FNext](); },
+        [self](const String& message) { ADD_FAILURE() << "step " << self->FNext << " failed: " << U8(message); });
+    if (done) ++self->FNext;
     self->FBusy = false;
   }
   std::vector<TStep> FSteps;
