@@ -19,6 +19,8 @@
 #include "AAEdit.h"
 #include "AAEditWin32.h"
 #include "AESystemServicesWin32.h"
+#include "ProcedureEdge.h"
+#include "Win32Handles.h"
 
 using namespace oriskel;
 
@@ -69,15 +71,18 @@ constexpr int kSelLast = 16;
 // The UTF-8 file at `path` as UTF-16 (a byte-order mark is dropped); false
 // when it cannot be read.
 bool ReadUtf8File(const wchar_t* path, std::u16string& text) {
-  HANDLE file = CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
   std::string bytes;
-  char buffer[65536];
-  DWORD got = 0;
-  bool ok = true;
-  while ((ok = ReadFile(file, buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0) bytes.append(buffer, got);
-  CloseHandle(file);
-  if (!ok) return false;
+  {
+    const TKernelHandle file(
+        CreateFileW(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) return false;
+    char buffer[65536];
+    DWORD got = 0;
+    bool ok = true;
+    while ((ok = ReadFile(file.get(), buffer, sizeof buffer, &got, nullptr) != FALSE) && got > 0)
+      bytes.append(buffer, got);
+    if (!ok) return false;
+  }
   if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) bytes.erase(0, 3);
   text.clear();
   if (bytes.empty()) return true;
@@ -141,7 +146,7 @@ void SetUpView(TShowcase& show, HWND wnd, const std::u16string& text, bool sampl
   }
 }
 
-LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   auto* show = reinterpret_cast<TShowcase*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
   switch (msg) {
     case WM_NCCREATE:
@@ -161,22 +166,29 @@ LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
+// No error may pass through the system's code that called us.
+LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return CallAtEdge<LRESULT>(
+      0, [&] { return HandleMessage(wnd, msg, wParam, lParam); },
+      [wnd](const std::u16string& message) { ShowError(wnd, std::wstring(message.begin(), message.end())); });
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   std::u16string text = SampleText();
   bool sample = true;
-  int argc = 0;
-  wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
-  if (argv && argc > 1) {
-    if (!ReadUtf8File(argv[1], text)) {
-      ShowError(nullptr, std::wstring(L"Cannot read the UTF-8 text ") + argv[1]);
-      LocalFree(argv);
-      return 1;
+  {
+    int argc = 0;
+    const TLocalBuffer<wchar_t*> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
+    if (argv && argc > 1) {
+      if (!ReadUtf8File(argv.get()[1], text)) {
+        ShowError(nullptr, std::wstring(L"Cannot read the UTF-8 text ") + argv.get()[1]);
+        return 1;
+      }
+      sample = false;
     }
-    sample = false;
   }
-  if (argv) LocalFree(argv);
 
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;

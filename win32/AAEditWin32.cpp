@@ -5,7 +5,9 @@
 #include <cwchar>
 #include <exception>
 #include <string>
+#include <utility>
 
+#include "ProcedureEdge.h"
 #include "Types.h"
 
 namespace oriskel {
@@ -43,7 +45,6 @@ TWin32AAEditHost::~TWin32AAEditHost() {
   } catch (...) {
     ReportError(u"Unexpected error while the view's window was destroyed");
   }
-  if (FFont) DeleteObject(FFont);
   if (!FViewGone && FView.Host() == this) FView.SetHost(nullptr);
 }
 
@@ -100,13 +101,13 @@ void TWin32AAEditHost::CreateHandle() {
     throw aaedit::EAEWindowError("Cannot create the view's window (error " + std::to_string(error) + ")");
   }
   FWnd = wnd;
-  FMeasureDC = GetDC(wnd);
+  FMeasureDC = AcquireDC(wnd);
   if (!FMeasureDC) {
     DestroyWindow(wnd);
     FWnd = nullptr;
     throw aaedit::EAEWindowError("Cannot get the view's device context");
   }
-  FDCFont = FFont ? SelectObject(FMeasureDC, FFont) : nullptr;
+  if (FFont) FMeasureFont.Select(FMeasureDC.get(), FFont.get());
   FViewAttached = true;
   FView.CreateWnd();
 }
@@ -125,11 +126,8 @@ void TWin32AAEditHost::DetachView() {
 }
 
 void TWin32AAEditHost::ReleaseMeasureDC() {
-  if (!FMeasureDC) return;
-  if (FDCFont) SelectObject(FMeasureDC, FDCFont);
-  ReleaseDC(FWnd, FMeasureDC);
-  FMeasureDC = nullptr;
-  FDCFont = nullptr;
+  FMeasureFont.reset();
+  FMeasureDC.reset();
 }
 
 void TWin32AAEditHost::DestroyHandle() {
@@ -163,9 +161,8 @@ void TWin32AAEditHost::RecreateHandle() {
 // Measuring
 
 LOGFONTW TWin32AAEditHost::LogFontOf(const aaedit::TAEFont& font, HDC dc) {
-  HDC screen = dc ? nullptr : GetDC(nullptr);
-  const int dpi = GetDeviceCaps(dc ? dc : screen, LOGPIXELSY);
-  if (screen) ReleaseDC(nullptr, screen);
+  const TWindowDC screen = dc ? TWindowDC() : AcquireDC(nullptr);
+  const int dpi = GetDeviceCaps(dc ? dc : screen.get(), LOGPIXELSY);
   LOGFONTW lf{};
   lf.lfHeight = -MulDiv(font.Size, dpi, 72);
   lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
@@ -188,37 +185,29 @@ void TWin32AAEditHost::SelectFont(const aaedit::TAEFont& font) {
                     font.Bold == FFontDesc.Bold && font.Italic == FFontDesc.Italic &&
                     font.Charset == FFontDesc.Charset;
   if (!same) {
-    const LOGFONTW lf = LogFontOf(font, FMeasureDC);
-    HFONT created = CreateFontIndirectW(&lf);
+    const LOGFONTW lf = LogFontOf(font, FMeasureDC.get());
+    TGdiObject<HFONT> created(CreateFontIndirectW(&lf));
     if (!created) throw aaedit::EAEWindowError("Cannot create the view's font");
-    HFONT old = FFont;
-    FFont = created;
-    FFontDesc = font;
     // Selecting the new font takes the old one out of the device context
     // before it is deleted.
-    if (FMeasureDC) {
-      HGDIOBJ previous = SelectObject(FMeasureDC, FFont);
-      if (!FDCFont) FDCFont = previous;
-    }
-    if (old) DeleteObject(old);
+    if (FMeasureDC) FMeasureFont.Select(FMeasureDC.get(), created.get());
+    FFont = std::move(created);
+    FFontDesc = font;
     return;
   }
-  if (FMeasureDC) {
-    HGDIOBJ previous = SelectObject(FMeasureDC, FFont);
-    if (!FDCFont) FDCFont = previous;
-  }
+  if (FMeasureDC) FMeasureFont.Select(FMeasureDC.get(), FFont.get());
 }
 
 aaedit::TAESize TWin32AAEditHost::TextExtent(std::u16string_view text) {
   SIZE size{};
-  if (FMeasureDC) GetTextExtentPointW(FMeasureDC, Wide(text), static_cast<int>(text.size()), &size);
+  if (FMeasureDC) GetTextExtentPointW(FMeasureDC.get(), Wide(text), static_cast<int>(text.size()), &size);
   return {static_cast<int>(size.cx), static_cast<int>(size.cy)};
 }
 
 int TWin32AAEditHost::CharExtent(char16_t c) {
   SIZE size{};
   const wchar_t unit = static_cast<wchar_t>(c);
-  if (FMeasureDC) GetTextExtentPoint32W(FMeasureDC, &unit, 1, &size);
+  if (FMeasureDC) GetTextExtentPoint32W(FMeasureDC.get(), &unit, 1, &size);
   return static_cast<int>(size.cx);
 }
 
@@ -305,7 +294,7 @@ void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFo
   form.ptCurrentPos.x = x;
   form.ptCurrentPos.y = y;
   ImmSetCompositionWindow(imc, &form);
-  LOGFONTW lf = LogFontOf(font, FMeasureDC);
+  LOGFONTW lf = LogFontOf(font, FMeasureDC.get());
   ImmSetCompositionFontW(imc, &lf);
   ImmReleaseContext(FWnd, imc);
 }
@@ -382,24 +371,23 @@ LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARA
     result = DefWindowProcW(wnd, msg, wParam, lParam);
   } else {
     // No error may pass through the system's code that called us.
-    try {
-      // Destroyed from outside (with its parent): the view lets go of the
-      // window first, as when the host destroys it.
-      if (msg == WM_DESTROY && !FDestroying) {
-        FDestroying = true;
-        DetachView();
-      }
-      aaedit::TAEMessage message;
-      message.Msg = msg;
-      message.WParam = static_cast<std::uintptr_t>(wParam);
-      message.LParam = static_cast<std::intptr_t>(lParam);
-      FView.Dispatch(message);
-      result = static_cast<LRESULT>(message.Result);
-    } catch (const std::exception& e) {
-      ReportError(MessageOf(e));
-    } catch (...) {
-      ReportError(u"Unexpected error");
-    }
+    result = CallAtEdge<LRESULT>(
+        0,
+        [&] {
+          // Destroyed from outside (with its parent): the view lets go of the
+          // window first, as when the host destroys it.
+          if (msg == WM_DESTROY && !FDestroying) {
+            FDestroying = true;
+            DetachView();
+          }
+          aaedit::TAEMessage message;
+          message.Msg = msg;
+          message.WParam = static_cast<std::uintptr_t>(wParam);
+          message.LParam = static_cast<std::intptr_t>(lParam);
+          FView.Dispatch(message);
+          return static_cast<LRESULT>(message.Result);
+        },
+        [this](const std::u16string& message) { ReportError(message); });
   }
   if (msg == WM_NCDESTROY) {
     ReleaseMeasureDC();

@@ -45,10 +45,10 @@ public:
   // The window, or nullptr while there is none.
   HWND Handle() const noexcept { return FWnd; }
   // The measuring device context, or nullptr while there is no window.
-  HDC MeasureDC() const noexcept { return FMeasureDC; }
+  HDC MeasureDC() const noexcept { return FMeasureDC.get(); }
   // The font selected into the measuring device context (nullptr before the
   // first SelectFont).
-  HFONT Font() const noexcept { return FFont; }
+  HFONT Font() const noexcept { return FFont.get(); }
   aaedit::TCustomAAEdit& View() const noexcept { return FView; }
   // The 3-D look: a single border is a sunken client edge (the default).
   void SetCtl3D(bool value) noexcept { FCtl3D = value; }
@@ -120,10 +120,11 @@ private:
   aaedit::TCustomAAEdit& FView;
   HWND FParent;
   HWND FWnd = nullptr;
-  HDC FMeasureDC = nullptr;
-  HGDIOBJ FDCFont = nullptr;  // the font the device context came with
-  HFONT FFont = nullptr;
+  // The font outlives the device context it is selected into.
+  TGdiObject<HFONT> FFont;
   aaedit::TAEFont FFontDesc;
+  TWindowDC FMeasureDC;
+  TSelectObject FMeasureFont;  // puts the device context's own font back
   int FLeft = 0;
   int FTop = 0;
   int FWidth;

@@ -1,6 +1,7 @@
 #include "AESurfaceWin32.h"
 
 #include <stdexcept>
+#include <utility>
 
 #include "AAEditWin32.h"
 
@@ -14,12 +15,8 @@ RECT ToRect(const aaedit::TAERect& r) { return {r.Left, r.Top, r.Right, r.Bottom
 
 }  // namespace
 
-TGdiSurface::~TGdiSurface() {
-  if (FFont) {
-    SelectObject(FDC, FDCFont);
-    DeleteObject(FFont);
-  }
-}
+// The DC's own font goes back in before the surface's font is deleted.
+TGdiSurface::~TGdiSurface() = default;
 
 aaedit::TAEBrush TGdiSurface::CreateBrush(aaedit::TColor color) {
   return {color, reinterpret_cast<std::uintptr_t>(CreateSolidBrush(color))};
@@ -57,16 +54,16 @@ void TGdiSurface::SelectStockObjects() {
 void TGdiSurface::SelectFont(const aaedit::TAEFont& font) {
   if (!FFont || font != FFontDesc) {
     const LOGFONTW lf = TWin32AAEditHost::LogFontOf(font, FDC);
-    HFONT created = CreateFontIndirectW(&lf);
+    TGdiObject<HFONT> created(CreateFontIndirectW(&lf));
     if (!created) throw std::runtime_error("Cannot create the view's font");
-    HGDIOBJ previous = SelectObject(FDC, created);
-    if (!FFont) FDCFont = previous;
-    if (FFont) DeleteObject(FFont);
-    FFont = created;
+    // Selecting the new font takes the old one out of the DC before it is
+    // deleted.
+    FFontSelected.Select(FDC, created.get());
+    FFont = std::move(created);
     FFontDesc = font;
     return;
   }
-  SelectObject(FDC, FFont);
+  FFontSelected.Select(FDC, FFont.get());
 }
 
 void TGdiSurface::FillRect(const aaedit::TAERect& rect, const aaedit::TAEBrush& brush) {
@@ -104,9 +101,9 @@ void TGdiSurface::SetClipRect(const aaedit::TAERect* rect) {
     SelectClipRgn(FDC, nullptr);
     return;
   }
-  HRGN region = CreateRectRgn(rect->Left, rect->Top, rect->Right, rect->Bottom);
-  SelectClipRgn(FDC, region);
-  DeleteObject(region);
+  // The DC keeps a copy of the region.
+  const TGdiObject<HRGN> region(CreateRectRgn(rect->Left, rect->Top, rect->Right, rect->Bottom));
+  SelectClipRgn(FDC, region.get());
 }
 
 void TGdiSurface::BitBlt(const aaedit::TAERect& dest, aaedit::TAEBitmap& source, int sx, int sy, bool inverted) {
@@ -117,43 +114,39 @@ void TGdiSurface::BitBlt(const aaedit::TAERect& dest, aaedit::TAEBitmap& source,
 }
 
 TGdiBitmap::TGdiBitmap(int width, int height) {
-  HDC screen = GetDC(nullptr);
-  FDC = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
+  {
+    const TWindowDC screen = AcquireDC(nullptr);
+    FDC.reset(CreateCompatibleDC(screen.get()));
+  }
   if (!FDC) throw std::runtime_error("Cannot create a memory device context");
-  FSurface = std::make_unique<TGdiSurface>(FDC);
+  FSurface = std::make_unique<TGdiSurface>(FDC.get());
+  // A size the system refuses throws; the members give back what was made.
   SetSize(width, height);
 }
 
-TGdiBitmap::~TGdiBitmap() {
-  FSurface.reset();
-  if (FBitmap) {
-    SelectObject(FDC, FDCBitmap);
-    DeleteObject(FBitmap);
-  }
-  DeleteDC(FDC);
-}
+// The surface goes first, then the memory DC's own bitmap goes back in, the
+// bitmap is deleted and the DC last.
+TGdiBitmap::~TGdiBitmap() = default;
 
 void TGdiBitmap::SetSize(int width, int height) {
   width = width < 0 ? 0 : width;
   height = height < 0 ? 0 : height;
   if (FBitmap && width == FWidth && height == FHeight) return;
-  HDC screen = GetDC(nullptr);
-  // A bitmap of no size cannot be made; one pixel stands for it.
-  HBITMAP created = CreateCompatibleBitmap(screen, width > 0 ? width : 1, height > 0 ? height : 1);
-  ReleaseDC(nullptr, screen);
-  if (!created) throw std::runtime_error("Cannot create a bitmap");
-  HGDIOBJ previous = SelectObject(FDC, created);
-  if (FBitmap) {
-    DeleteObject(FBitmap);
-  } else {
-    FDCBitmap = previous;
+  TGdiObject<HBITMAP> created;
+  {
+    const TWindowDC screen = AcquireDC(nullptr);
+    // A bitmap of no size cannot be made; one pixel stands for it.
+    created.reset(CreateCompatibleBitmap(screen.get(), width > 0 ? width : 1, height > 0 ? height : 1));
   }
-  FBitmap = created;
+  if (!created) throw std::runtime_error("Cannot create a bitmap");
+  // Selecting the new bitmap takes the old one out of the DC before it is
+  // deleted.
+  FBitmapSelected.Select(FDC.get(), created.get());
+  FBitmap = std::move(created);
   FWidth = width;
   FHeight = height;
   const RECT all{0, 0, width, height};
-  ::FillRect(FDC, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  ::FillRect(FDC.get(), &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
 }
 
 }  // namespace oriskel

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "AESurface.h"
+#include "Win32Handles.h"
 
 namespace oriskel {
 
@@ -44,9 +45,9 @@ public:
 
 private:
   HDC FDC;
-  HFONT FFont = nullptr;
+  TGdiObject<HFONT> FFont;
   aaedit::TAEFont FFontDesc;
-  HGDIOBJ FDCFont = nullptr;  // the font the DC came with
+  TSelectObject FFontSelected;  // puts the DC's own font back
 };
 
 // A device-dependent bitmap selected into a memory DC of its own.
@@ -62,12 +63,12 @@ public:
   // A new size starts the bitmap afresh, white.
   void SetSize(int width, int height) override;
   aaedit::TAESurface& Canvas() override { return *FSurface; }
-  HDC DC() const noexcept { return FDC; }
+  HDC DC() const noexcept { return FDC.get(); }
 
 private:
-  HDC FDC = nullptr;
-  HBITMAP FBitmap = nullptr;
-  HGDIOBJ FDCBitmap = nullptr;  // the bitmap the memory DC came with
+  TCreatedDC FDC;
+  TGdiObject<HBITMAP> FBitmap;
+  TSelectObject FBitmapSelected;  // puts the memory DC's own bitmap back
   int FWidth = 0;
   int FHeight = 0;
   std::unique_ptr<TGdiSurface> FSurface;

@@ -1,8 +1,9 @@
 // The modal input box: a caption, one prompt line, an edit box and the
 // buttons OK and Cancel. The dialog is built from a template in memory, so
-// the program needs no dialog resource; DialogBoxIndirectParamW runs the
-// modal loop, which keeps dispatching the messages of the other windows
-// (their timers included) while the box is open.
+// the program needs no dialog resource; RunModalDialog
+// (DialogBoxIndirectParamW) runs the modal loop, which keeps dispatching the
+// messages of the other windows (their timers included) while the box is
+// open.
 #include <windows.h>
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "ModalDialog.h"
 #include "Win32Platform.h"
 
 namespace oriskel {
@@ -112,15 +114,13 @@ void PlaceBox(HWND box) {
   SetWindowPos(box, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-INT_PTR CALLBACK InputBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) {
+INT_PTR InputBoxMessage(HWND box, UINT msg, WPARAM wParam, TInputBoxState& state) {
   switch (msg) {
     case WM_INITDIALOG: {
-      auto* state = reinterpret_cast<TInputBoxState*>(lParam);
-      SetWindowLongPtrW(box, DWLP_USER, lParam);
-      SetWindowTextW(box, state->Caption.c_str());
-      SetDlgItemTextW(box, kPromptId, state->Prompt.c_str());
+      SetWindowTextW(box, state.Caption.c_str());
+      SetDlgItemTextW(box, kPromptId, state.Prompt.c_str());
       HWND edit = GetDlgItem(box, kEditId);
-      SetWindowTextW(edit, state->Value.c_str());
+      SetWindowTextW(edit, state.Value.c_str());
       SendMessageW(edit, EM_SETSEL, 0, -1);
       PlaceBox(box);
       SetFocus(edit);
@@ -129,11 +129,10 @@ INT_PTR CALLBACK InputBoxProc(HWND box, UINT msg, WPARAM wParam, LPARAM lParam) 
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDOK: {
-          auto* state = reinterpret_cast<TInputBoxState*>(GetWindowLongPtrW(box, DWLP_USER));
           HWND edit = GetDlgItem(box, kEditId);
           std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
           text.resize(static_cast<std::size_t>(GetWindowTextW(edit, &text[0], static_cast<int>(text.size()))));
-          state->Value = text;
+          state.Value = text;
           EndDialog(box, IDOK);
           return TRUE;
         }
@@ -156,8 +155,10 @@ bool ShowInputBox(HWND owner, const String& caption, const String& prompt, Strin
   dialog.Item(0x0080, IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 62, 41, 50, 14, L"OK");
   dialog.Item(0x0080, IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 122, 41, 50, 14, L"キャンセル");
   TInputBoxState state{ToWide(caption), ToWide(prompt), ToWide(value)};
-  const INT_PTR result = DialogBoxIndirectParamW(GetModuleHandleW(nullptr), dialog.Get(), owner, InputBoxProc,
-                                                 reinterpret_cast<LPARAM>(&state));
+  // An error in the box's handler ends the box and comes out here.
+  const INT_PTR result = RunModalDialog(owner, dialog.Get(), [&state](HWND box, UINT msg, WPARAM wParam, LPARAM) {
+    return InputBoxMessage(box, msg, wParam, state);
+  });
   if (result != IDOK) return false;
   value = FromWide(state.Value);
   return true;

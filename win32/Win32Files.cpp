@@ -5,31 +5,11 @@
 
 #include <algorithm>
 
+#include "Win32Handles.h"
 #include "Win32Platform.h"
 
 namespace oriskel {
 namespace {
-
-class TFileHandle {
-public:
-  explicit TFileHandle(HANDLE handle) : FHandle(handle) {}
-  ~TFileHandle() { Close(); }
-  TFileHandle(const TFileHandle&) = delete;
-  TFileHandle& operator=(const TFileHandle&) = delete;
-
-  bool Valid() const { return FHandle != INVALID_HANDLE_VALUE; }
-  HANDLE Get() const { return FHandle; }
-  // Closes now and reports whether the system accepted it.
-  bool Close() {
-    if (!Valid()) return true;
-    const BOOL ok = CloseHandle(FHandle);
-    FHandle = INVALID_HANDLE_VALUE;
-    return ok != FALSE;
-  }
-
-private:
-  HANDLE FHandle;
-};
 
 constexpr DWORD kPiece = 1 << 20;
 
@@ -41,21 +21,21 @@ constexpr DWORD kPiece = 1 << 20;
 
 bool TWin32Files::ReadAll(const String& path, std::string& bytes) {
   const std::wstring name = ToWide(path);
-  TFileHandle file(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.Valid()) {
+  TKernelHandle file(CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+  if (!file) {
     const DWORD code = GetLastError();
     if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return false;
     Fail(u"Cannot read ", path, code);
   }
   std::string content;
   LARGE_INTEGER size{};
-  if (GetFileSizeEx(file.Get(), &size) && size.QuadPart > 0) content.reserve(static_cast<std::size_t>(size.QuadPart));
+  if (GetFileSizeEx(file.get(), &size) && size.QuadPart > 0) content.reserve(static_cast<std::size_t>(size.QuadPart));
   for (;;) {
     const std::size_t old = content.size();
     content.resize(old + kPiece);
     DWORD read = 0;
-    if (!ReadFile(file.Get(), &content[old], kPiece, &read, nullptr)) {
+    if (!ReadFile(file.get(), &content[old], kPiece, &read, nullptr)) {
       const DWORD code = GetLastError();
       Fail(u"Cannot read ", path, code);
     }
@@ -74,9 +54,9 @@ void TWin32Files::WriteAll(const String& path, const std::string& bytes) {
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
     Fail(u"Cannot write ", path, ERROR_ACCESS_DENIED);
-  TFileHandle file(
+  TKernelHandle file(
       CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.Valid()) {
+  if (!file) {
     const DWORD code = GetLastError();
     Fail(u"Cannot write ", path, code);
   }
@@ -90,11 +70,11 @@ void TWin32Files::WriteAll(const String& path, const std::string& bytes) {
   while (pos < bytes.size()) {
     const DWORD n = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - pos, kPiece));
     DWORD written = 0;
-    if (!WriteFile(file.Get(), bytes.data() + pos, n, &written, nullptr)) abandon(GetLastError());
+    if (!WriteFile(file.get(), bytes.data() + pos, n, &written, nullptr)) abandon(GetLastError());
     if (written != n) abandon(ERROR_WRITE_FAULT);
     pos += n;
   }
-  if (!FlushFileBuffers(file.Get())) abandon(GetLastError());
+  if (!FlushFileBuffers(file.get())) abandon(GetLastError());
   if (!file.Close()) abandon(GetLastError());
   if (!MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
     abandon(GetLastError());

@@ -7,7 +7,9 @@
 #include <cwchar>
 #include <string>
 
+#include "ProcedureEdge.h"
 #include "UnitMain.h"
+#include "Win32Handles.h"
 #include "Win32Platform.h"
 
 // After the view's headers: windowsx.h defines SelectFont, SelectPen and
@@ -98,9 +100,8 @@ TColor TGdiCanvas::SysColor(TSysColor which) const {
 
 void TGdiCanvas::FillRect(const TRect& rect, TColor color) {
   const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
-  HBRUSH brush = CreateSolidBrush(color);
-  ::FillRect(FDC, &r, brush);
-  DeleteObject(brush);
+  const TGdiObject<HBRUSH> brush(CreateSolidBrush(color));
+  ::FillRect(FDC, &r, brush.get());
 }
 
 void TGdiCanvas::TextOut(const TRect& cell, const String& text, TTextAlign align, TColor color) {
@@ -116,14 +117,12 @@ void TGdiCanvas::TextOut(const TRect& cell, const String& text, TTextAlign align
 }
 
 void TGdiCanvas::Line(int x1, int y1, int x2, int y2, TColor color) {
-  HPEN pen = CreatePen(PS_SOLID, 1, color);
-  HGDIOBJ old = SelectObject(FDC, pen);
+  const TGdiObject<HPEN> pen(CreatePen(PS_SOLID, 1, color));
+  const TSelectObject selected(FDC, pen.get());
   POINT before;
   MoveToEx(FDC, x1, y1, &before);
   LineTo(FDC, x2, y2);
   MoveToEx(FDC, before.x, before.y, nullptr);
-  SelectObject(FDC, old);
-  DeleteObject(pen);
 }
 
 // ---------------------------------------------------------------------------
@@ -635,26 +634,31 @@ void TWin32FormHost::ShowPopupMenu(HWND target, LPARAM point) {
   }
   FMenuCommands.clear();
   FSubmenus.clear();
-  std::function<HMENU(const TMenuItem&)> build = [&](const TMenuItem& menu) {
-    HMENU handle = CreatePopupMenu();
+  // A failure while the tree is built destroys what was made so far.
+  std::function<TMenu(const TMenuItem&)> build = [&](const TMenuItem& menu) {
+    TMenu handle(CreatePopupMenu());
     for (TMenuItem* item : menu.Items()) {
       if (!item->Visible()) continue;
       const std::wstring caption = ToWide(item->Caption);
       if (!item->Items().empty()) {
-        HMENU sub = build(*item);
-        FSubmenus[sub] = item;
-        AppendMenuW(handle, MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(sub), caption.c_str());
+        TMenu sub = build(*item);
+        FSubmenus[sub.get()] = item;
+        // Appended, the submenu belongs to its parent.
+        if (AppendMenuW(handle.get(), MF_STRING | MF_POPUP, reinterpret_cast<UINT_PTR>(sub.get()), caption.c_str()))
+          sub.release();
+        else
+          FSubmenus.erase(sub.get());
       } else {
         FMenuCommands.push_back(item);
-        AppendMenuW(handle, MF_STRING, FMenuCommands.size(), caption.c_str());
+        AppendMenuW(handle.get(), MF_STRING, FMenuCommands.size(), caption.c_str());
       }
     }
     return handle;
   };
-  HMENU menu = build(*control->PopupMenu);
+  TMenu menu = build(*control->PopupMenu);
   const UINT command = static_cast<UINT>(TrackPopupMenu(
-      menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, p.x, p.y, 0, FMainWnd, nullptr));
-  DestroyMenu(menu);
+      menu.get(), TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_LEFTALIGN | TPM_TOPALIGN, p.x, p.y, 0, FMainWnd, nullptr));
+  menu.reset();
   TMenuItem* chosen = command >= 1 && command <= FMenuCommands.size() ? FMenuCommands[command - 1] : nullptr;
   FMenuCommands.clear();
   FSubmenus.clear();
@@ -685,26 +689,23 @@ void TWin32FormHost::MenuSelect(WPARAM wParam, LPARAM lParam) {
 
 LRESULT TWin32FormHost::Guarded(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                 LRESULT (TWin32FormHost::*handler)(TNode&, HWND, UINT, WPARAM, LPARAM)) {
-  if (msg == WM_NCCREATE) {
-    auto* node = static_cast<TNode*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams);
-    SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(node));
-    if (node) {
-      node->Wnd = wnd;
-      node->Host->FByWnd[wnd] = node;
-      if (node->Kind == TKind::Form) node->Host->FMainWnd = wnd;
-    }
-  }
-  auto* node = reinterpret_cast<TNode*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+  auto* node = msg == WM_NCCREATE
+                   ? static_cast<TNode*>(reinterpret_cast<CREATESTRUCTW*>(lParam)->lpCreateParams)
+                   : reinterpret_cast<TNode*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
   if (!node) return DefWindowProcW(wnd, msg, wParam, lParam);
   // No error may pass through the system's code that called us.
-  try {
-    return (node->Host->*handler)(*node, wnd, msg, wParam, lParam);
-  } catch (const std::exception& e) {
-    node->Host->ReportError(MessageOf(e));
-  } catch (...) {
-    node->Host->ReportError(u"Unexpected error");
-  }
-  return 0;
+  return CallAtEdge<LRESULT>(
+      0,
+      [&] {
+        if (msg == WM_NCCREATE) {
+          SetWindowLongPtrW(wnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(node));
+          node->Wnd = wnd;
+          node->Host->FByWnd[wnd] = node;
+          if (node->Kind == TKind::Form) node->Host->FMainWnd = wnd;
+        }
+        return (node->Host->*handler)(*node, wnd, msg, wParam, lParam);
+      },
+      [node](const String& message) { node->Host->ReportError(message); });
 }
 
 LRESULT CALLBACK TWin32FormHost::FormProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
@@ -888,6 +889,8 @@ LRESULT TWin32FormHost::FormMessage(TNode& node, HWND wnd, UINT msg, WPARAM wPar
         if (OnDestroy) OnDestroy();
       } catch (const std::exception& e) {
         ReportError(MessageOf(e));
+      } catch (...) {
+        ReportError(u"Unexpected error");
       }
       if (QuitOnDestroy) PostQuitMessage(0);
       return 0;

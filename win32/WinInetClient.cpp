@@ -8,15 +8,12 @@
 #include <cwchar>
 #include <memory>
 
+#include "Win32Handles.h"
 #include "Win32Platform.h"
+#include "WinInetHandle.h"
 
 namespace oriskel {
 namespace {
-
-struct TInetCloser {
-  void operator()(void* handle) const { InternetCloseHandle(static_cast<HINTERNET>(handle)); }
-};
-using TInetHandle = std::unique_ptr<void, TInetCloser>;
 
 const Char* const kDefaultAgent = u"Oriskel";
 
@@ -42,13 +39,13 @@ String TrimMessage(String text) {
 // otherwise a short description of the codes a download commonly meets.
 String WinInetErrorText(DWORD code) {
   if (HMODULE module = GetModuleHandleW(L"wininet.dll")) {
-    wchar_t* buffer = nullptr;
+    wchar_t* allocated = nullptr;
     const DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, module, code, 0,
-        reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+        reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
+    const TLocalBuffer<wchar_t> buffer(allocated);
     String text;
-    if (n != 0 && buffer != nullptr) text = TrimMessage(FromWide(buffer, n));
-    if (buffer != nullptr) LocalFree(buffer);
+    if (n != 0 && buffer) text = TrimMessage(FromWide(buffer.get(), n));
     if (!text.empty()) return text;
   }
   switch (code) {

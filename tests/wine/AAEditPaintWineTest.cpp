@@ -18,6 +18,7 @@
 #include "AESurfaceWin32.h"
 #include "AESystemServicesWin32.h"
 #include "ViewTestSupport.h"
+#include "Win32Handles.h"
 
 namespace oriskel_test {
 namespace {
@@ -43,13 +44,11 @@ std::pair<int, int> InkColumns(const std::wstring& text, COLORREF bk) {
   TDib dib(origin + ScreenExtent(text).cx + 16, 32);
   dib.Fill(bk);
   const LOGFONTW lf = TWin32AAEditHost::LogFontOf(BoardFont(), dib.DC());
-  HFONT font = CreateFontIndirectW(&lf);
-  HGDIOBJ old = SelectObject(dib.DC(), font);
+  const oriskel::TGdiObject<HFONT> font(CreateFontIndirectW(&lf));
+  const oriskel::TSelectObject selected(dib.DC(), font.get());
   SetBkMode(dib.DC(), TRANSPARENT);
   SetTextColor(dib.DC(), RGB(0, 0, 0));
   TextOutW(dib.DC(), origin, 0, text.c_str(), static_cast<int>(text.size()));
-  SelectObject(dib.DC(), old);
-  DeleteObject(font);
   return {dib.FirstInk(0, 32, 0, bk) - origin, dib.LastInk(0, 32, 0, bk) - origin};
 }
 
@@ -319,9 +318,7 @@ TEST_F(AAEditPaint, TheWindowsOwnPaintShowsTheSamePixels) {
   ASSERT_TRUE(UpdateWindow(wnd));
   TDib shown(View->ClientWidth, View->ClientHeight);
   shown.Fill(kSentinel);
-  HDC dc = GetDC(wnd);
-  ASSERT_TRUE(BitBlt(shown.DC(), 0, 0, shown.Width(), shown.Height(), dc, 0, 0, SRCCOPY));
-  ReleaseDC(wnd, dc);
+  ASSERT_TRUE(BitBlt(shown.DC(), 0, 0, shown.Width(), shown.Height(), oriskel::AcquireDC(wnd).get(), 0, 0, SRCCOPY));
   GdiFlush();
 
   const std::pair<int, int> bar = InkColumns(L"|", Bk);
@@ -356,16 +353,15 @@ public:
 };
 
 // Every paint deletes the brushes and pens it made and leaves the stock
-// objects selected; the surface puts the DC's own font back. Where the
-// system counts GDI objects (not Wine), the count stays the same over 50
-// paints.
+// objects selected; the surface puts the DC's own font back. The count of
+// GDI objects stays the same over 50 paints.
 TEST_F(AAEditPaint, PaintingLeavesNoGdiObjects) {
   Show(AlignedLineSets().back(), {1, 0}, {3, 2});
   View->SetShowGrid(true);
   Render();
   TDib dib(View->ClientWidth, View->ClientHeight);
   const HGDIOBJ dcFont = GetCurrentObject(dib.DC(), OBJ_FONT);
-  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const int before = GdiObjectCount();
   for (int i = 0; i < 50; ++i) {
     std::vector<HGDIOBJ> made;
     {
@@ -380,10 +376,7 @@ TEST_F(AAEditPaint, PaintingLeavesNoGdiObjects) {
     for (HGDIOBJ object : made) EXPECT_EQ(GetObjectType(object), 0u) << "paint " << i;
     EXPECT_EQ(GetCurrentObject(dib.DC(), OBJ_FONT), dcFont);
   }
-  const DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (before != 0 || after != 0) {
-    EXPECT_EQ(after, before);
-  }
+  EXPECT_EQ(GdiObjectCount(), before);
 }
 
 }  // namespace

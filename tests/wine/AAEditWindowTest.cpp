@@ -16,6 +16,7 @@
 #include "AAEditWin32.h"
 #include "AESystemServicesWin32.h"
 #include "ViewTestSupport.h"
+#include "Win32Handles.h"
 
 namespace oriskel_test {
 namespace {
@@ -34,7 +35,14 @@ LRESULT CALLBACK RecordCreation(int code, WPARAM wParam, LPARAM lParam) {
     wchar_t name[64] = {};
     GetClassNameW(reinterpret_cast<HWND>(wParam), name, 64);
     const CREATESTRUCTW* cs = reinterpret_cast<CBT_CREATEWNDW*>(lParam)->lpcs;
-    if (wcscmp(name, TWin32AAEditHost::ClassName) == 0) gCreatedStyles.push_back({cs->style, cs->dwExStyle});
+    if (wcscmp(name, TWin32AAEditHost::ClassName) == 0) {
+      // No error may pass through the system's hook chain.
+      try {
+        gCreatedStyles.push_back({cs->style, cs->dwExStyle});
+      } catch (...) {
+        ADD_FAILURE() << "recording a creation failed";
+      }
+    }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);
 }
@@ -255,9 +263,10 @@ TEST_F(AAEditWindow, EveryMessageReachesTheViewAndItsAnswerIsReturned) {
   EXPECT_NE(std::find(view.Messages.begin(), view.Messages.end(), static_cast<UINT>(WM_CREATE)), view.Messages.end());
   EXPECT_EQ(SendMessageW(Host->Handle(), TRecordingView::Probe, 0, 0), 4321);
   // WM_ERASEBKGND is answered by the view: nothing erased.
-  HDC dc = GetDC(Host->Handle());
-  EXPECT_EQ(SendMessageW(Host->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc), 0), 0);
-  ReleaseDC(Host->Handle(), dc);
+  {
+    const oriskel::TWindowDC dc = oriskel::AcquireDC(Host->Handle());
+    EXPECT_EQ(SendMessageW(Host->Handle(), WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc.get()), 0), 0);
+  }
 
   Host->DestroyHandle();
   EXPECT_EQ(view.Messages.back(), static_cast<UINT>(WM_NCDESTROY));
@@ -344,7 +353,7 @@ TEST_F(AAEditWindow, CreatingAndDestroyingLeavesNoGdiObjects) {
   MakeBoardView();
   Host.reset();
   View.reset();
-  const DWORD before = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const int before = GdiObjectCount();
   std::vector<HFONT> fonts;
   for (int i = 0; i < 20; ++i) {
     aaedit::TExAAEdit& view = MakeBoardView(300 + i, 200 + i);
@@ -358,9 +367,7 @@ TEST_F(AAEditWindow, CreatingAndDestroyingLeavesNoGdiObjects) {
     View.reset();
   }
   for (HFONT font : fonts) EXPECT_EQ(GetObjectType(font), 0u);
-  const DWORD after = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  if (before == 0 && after == 0) GTEST_SKIP() << "GetGuiResources counts no GDI objects here (Wine); fonts checked one by one";
-  EXPECT_EQ(after, before);
+  EXPECT_EQ(GdiObjectCount(), before);
 }
 
 // ---------------------------------------------------------------------------

@@ -11,11 +11,14 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "TestSupport.h"
+#include "ModalDialog.h"
+#include "ProcedureEdge.h"
 #include "UnitMain.h"
 #include "ViewTestSupport.h"
 #include "Win32Forms.h"
@@ -118,7 +121,11 @@ private:
     TStepper* self = Current();
     if (!self || self->Done() || self->FBusy) return;
     self->FBusy = true;
-    if (self->FSteps[self->FNext]()) ++self->FNext;
+    // A step's error must not pass through the system's timer dispatch.
+    const bool done = oriskel::CallAtEdge(
+        true, [self] { return self->FSteps[self->FNext](); },
+        [self](const String& message) { ADD_FAILURE() << "step " << self->FNext << " failed: " << U8(message); });
+    if (done) ++self->FNext;
     self->FBusy = false;
   }
   std::vector<TStep> FSteps;
@@ -696,6 +703,40 @@ TEST_F(Forms, ErrorsInHandlersAreReportedAndTheWindowGoesOn) {
   Tray(WM_LBUTTONUP);
   EXPECT_EQ(Errors, std::vector<String>{u"壊れた処理"});
   EXPECT_TRUE(IsWindow(Main()));
+}
+
+TEST_F(Forms, ErrorsOfEveryKindEndAtTheWindowsEdge) {
+  Form.TrayIcon1.OnClick = [] { throw 7; };
+  Tray(WM_LBUTTONUP);
+  EXPECT_EQ(Errors, std::vector<String>{u"Unexpected error"});
+  // A report that fails itself goes no further either.
+  int reports = 0;
+  Host->OnError = [&](const String&) {
+    ++reports;
+    throw std::runtime_error("the report failed");
+  };
+  Tray(WM_LBUTTONUP);
+  EXPECT_EQ(reports, 1);
+  EXPECT_TRUE(IsWindow(Main()));
+  Form.TrayIcon1.OnClick = nullptr;
+  Host->OnError = [this](const String& message) { Errors.push_back(message); };
+}
+
+// A dialog opened by a handler fails: the dialog ends and the main window
+// reports the error with the program's message helper.
+TEST_F(Forms, AnErrorInADialogOfAHandlerIsReportedByTheWindow) {
+  const TEmptyDialog dialog = EmptyDialog();
+  Form.TrayIcon1.OnClick = [&] {
+    oriskel::RunModalDialog(Main(), &dialog.Head, [](HWND, UINT msg, WPARAM, LPARAM) -> INT_PTR {
+      if (msg == WM_INITDIALOG) throw oriskel::Exception(u"ダイアログの処理が壊れた");
+      return FALSE;
+    });
+  };
+  Tray(WM_LBUTTONUP);
+  EXPECT_EQ(Errors, std::vector<String>{u"ダイアログの処理が壊れた"});
+  EXPECT_EQ(FindThreadWindow(L"#32770"), nullptr);
+  EXPECT_TRUE(IsWindow(Main()));
+  Form.TrayIcon1.OnClick = nullptr;
 }
 
 TEST_F(Forms, PopupMenuShowsHintsAndRunsTheChosenItem) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "Win32Handles.h"
 #include "Win32Platform.h"
 
 namespace oriskel_test {
@@ -23,32 +24,31 @@ std::wstring MonitorExe() {
 // Runs the command line and returns what it printed; `status` gets the exit code.
 std::string RunProgram(std::wstring commandLine, DWORD& status) {
   SECURITY_ATTRIBUTES sa{sizeof(sa), nullptr, TRUE};
-  HANDLE readEnd = nullptr, writeEnd = nullptr;
-  EXPECT_TRUE(CreatePipe(&readEnd, &writeEnd, &sa, 0));
-  SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+  HANDLE readHandle = nullptr, writeHandle = nullptr;
+  EXPECT_TRUE(CreatePipe(&readHandle, &writeHandle, &sa, 0));
+  oriskel::TKernelHandle readEnd(readHandle), writeEnd(writeHandle);
+  SetHandleInformation(readEnd.get(), HANDLE_FLAG_INHERIT, 0);
   STARTUPINFOW si{};
   si.cb = sizeof(si);
   si.dwFlags = STARTF_USESTDHANDLES;
-  si.hStdOutput = writeEnd;
-  si.hStdError = writeEnd;
+  si.hStdOutput = writeEnd.get();
+  si.hStdError = writeEnd.get();
   si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
   PROCESS_INFORMATION pi{};
   const BOOL started = CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
-  CloseHandle(writeEnd);
+  // Only the child writes now: its end of the pipe closing ends the reads.
+  writeEnd.reset();
   std::string out;
   if (!started) {
     ADD_FAILURE() << "cannot start the monitor: " << GetLastError();
-    CloseHandle(readEnd);
     return out;
   }
+  const oriskel::TKernelHandle process(pi.hProcess), thread(pi.hThread);
   char buffer[4096];
   DWORD read = 0;
-  while (ReadFile(readEnd, buffer, sizeof buffer, &read, nullptr) && read > 0) out.append(buffer, read);
-  WaitForSingleObject(pi.hProcess, 60000);
-  GetExitCodeProcess(pi.hProcess, &status);
-  CloseHandle(pi.hProcess);
-  CloseHandle(pi.hThread);
-  CloseHandle(readEnd);
+  while (ReadFile(readEnd.get(), buffer, sizeof buffer, &read, nullptr) && read > 0) out.append(buffer, read);
+  WaitForSingleObject(process.get(), 60000);
+  GetExitCodeProcess(process.get(), &status);
   return out;
 }
 

@@ -8,7 +8,9 @@
 #include <memory>
 #include <stdexcept>
 
+#include "Win32Handles.h"
 #include "Win32Platform.h"
+#include "WinInetHandle.h"
 
 namespace oriskel_test {
 
@@ -38,10 +40,7 @@ String DatUrl(const std::string& board, const std::string& key) {
 
 namespace {
 
-struct TInetCloser {
-  void operator()(void* handle) const { InternetCloseHandle(static_cast<HINTERNET>(handle)); }
-};
-using TInetHandle = std::unique_ptr<void, TInetCloser>;
+using oriskel::TInetHandle;
 
 [[noreturn]] void Fail(const std::string& what) {
   throw std::runtime_error(what + " (error " + std::to_string(GetLastError()) + ")");
@@ -321,8 +320,8 @@ namespace {
 
 void RemoveTree(const std::wstring& folder) {
   WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
+  const oriskel::TFindHandle search(FindFirstFileW((folder + L"*").c_str(), &found));
+  if (search) {
     do {
       const std::wstring name = found.cFileName;
       if (name == L"." || name == L"..") continue;
@@ -333,8 +332,7 @@ void RemoveTree(const std::wstring& folder) {
         SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
         DeleteFileW(path.c_str());
       }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
+    } while (FindNextFileW(search.get(), &found));
   }
   RemoveDirectoryW(folder.c_str());
 }

@@ -15,16 +15,14 @@ aaedit::TAEFont BoardFont(int size, bool bold) {
 }
 
 SIZE ScreenExtent(const std::wstring& text, int size) {
-  HDC screen = GetDC(nullptr);
-  HFONT font = CreateFontW(-MulDiv(size, GetDeviceCaps(screen, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE,
-                           FALSE, SHIFTJIS_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH, kBoardFaceW);
-  HGDIOBJ old = SelectObject(screen, font);
+  const oriskel::TWindowDC screen = oriskel::AcquireDC(nullptr);
+  const oriskel::TGdiObject<HFONT> font(CreateFontW(-MulDiv(size, GetDeviceCaps(screen.get(), LOGPIXELSY), 72), 0, 0,
+                                                    0, FW_NORMAL, FALSE, FALSE, FALSE, SHIFTJIS_CHARSET,
+                                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                                    DEFAULT_PITCH, kBoardFaceW));
+  const oriskel::TSelectObject selected(screen.get(), font.get());
   SIZE extent{};
-  GetTextExtentPoint32W(screen, text.c_str(), static_cast<int>(text.size()), &extent);
-  SelectObject(screen, old);
-  DeleteObject(font);
-  ReleaseDC(nullptr, screen);
+  GetTextExtentPoint32W(screen.get(), text.c_str(), static_cast<int>(text.size()), &extent);
   return extent;
 }
 
@@ -32,6 +30,15 @@ int ScreenUnitWidths(const std::wstring& text) {
   int sum = 0;
   for (wchar_t unit : text) sum += ScreenExtent(std::wstring(1, unit)).cx;
   return sum;
+}
+
+int GdiObjectCount() {
+  const DWORD counted = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  if (counted != 0) return static_cast<int>(counted);
+  int count = 0;
+  for (UINT_PTR slot = 1; slot <= 0xFFFF; ++slot)
+    if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0) ++count;
+  return count;
 }
 
 void PumpPending() {
@@ -74,6 +81,14 @@ HWND CreateViewParent(const wchar_t* caption, int width, int height) {
   return parent;
 }
 
+TEmptyDialog EmptyDialog() {
+  TEmptyDialog dialog{};
+  dialog.Head.style = WS_POPUP | WS_CAPTION;
+  dialog.Head.cx = 100;
+  dialog.Head.cy = 40;
+  return dialog;
+}
+
 TDib::TDib(int width, int height) : FWidth(width), FHeight(height) {
   BITMAPINFO info{};
   info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -82,26 +97,17 @@ TDib::TDib(int width, int height) : FWidth(width), FHeight(height) {
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
-  HDC screen = GetDC(nullptr);
-  FDC = CreateCompatibleDC(screen);
-  ReleaseDC(nullptr, screen);
+  FDC.reset(CreateCompatibleDC(oriskel::AcquireDC(nullptr).get()));
   void* bits = nullptr;
-  FBitmap = CreateDIBSection(FDC, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  FBitmap.reset(CreateDIBSection(FDC.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
   FBits = static_cast<const std::uint32_t*>(bits);
-  FOld = SelectObject(FDC, FBitmap);
-}
-
-TDib::~TDib() {
-  SelectObject(FDC, FOld);
-  DeleteObject(FBitmap);
-  DeleteDC(FDC);
+  FSelected.Select(FDC.get(), FBitmap.get());
 }
 
 void TDib::Fill(COLORREF color) {
-  HBRUSH brush = CreateSolidBrush(color);
+  const oriskel::TGdiObject<HBRUSH> brush(CreateSolidBrush(color));
   const RECT all{0, 0, FWidth, FHeight};
-  FillRect(FDC, &all, brush);
-  DeleteObject(brush);
+  FillRect(FDC.get(), &all, brush.get());
 }
 
 int TDib::Count(COLORREF color) const {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "AEWindowHost.h"
+#include "Win32Handles.h"
 
 namespace oriskel_test {
 
@@ -24,6 +25,12 @@ SIZE ScreenExtent(const std::wstring& text, int size = 12);
 // The sum of the widths of the code units of `text`, each measured alone.
 int ScreenUnitWidths(const std::wstring& text);
 
+// The GDI objects this process holds (stock objects and the system's caches
+// included, so compare counts taken after a warm-up). GetGuiResources where
+// the system counts them; Wine answers 0 there, so each slot of its handle
+// table is asked instead (Wine finds an object by the slot alone).
+int GdiObjectCount();
+
 // Dispatches every message waiting for this thread.
 void PumpPending();
 
@@ -31,16 +38,23 @@ void PumpPending();
 // views; the caller destroys it.
 HWND CreateViewParent(const wchar_t* caption, int width, int height);
 
+// A dialog template without controls (a popup with a caption), for
+// dialogs that tests run.
+struct alignas(4) TEmptyDialog {
+  DLGTEMPLATE Head;
+  WORD Menu, Class, Title;
+};
+TEmptyDialog EmptyDialog();
+
 // A top-down 32-bit DIB section selected into a memory DC of its own.
 class TDib {
 public:
   TDib(int width, int height);
-  ~TDib();
   TDib(const TDib&) = delete;
   TDib& operator=(const TDib&) = delete;
 
   bool Valid() const { return FDC && FBitmap && FBits; }
-  HDC DC() const { return FDC; }
+  HDC DC() const { return FDC.get(); }
   int Width() const { return FWidth; }
   int Height() const { return FHeight; }
 
@@ -63,9 +77,9 @@ public:
 private:
   int FWidth;
   int FHeight;
-  HDC FDC = nullptr;
-  HBITMAP FBitmap = nullptr;
-  HGDIOBJ FOld = nullptr;
+  oriskel::TCreatedDC FDC;
+  oriskel::TGdiObject<HBITMAP> FBitmap;
+  oriskel::TSelectObject FSelected;  // puts the DC's own bitmap back
   const std::uint32_t* FBits = nullptr;
 };
 
