@@ -16,6 +16,7 @@
 #include <cwchar>
 #include <thread>
 
+#include "ProcedureEdge.h"
 #include "UnitMain.h"
 
 namespace oriskel {
@@ -139,15 +140,12 @@ struct TWorkItem {
 LRESULT CALLBACK WorkWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (msg != kWorkDone) return DefWindowProcW(wnd, msg, wParam, lParam);
   const std::unique_ptr<TWorkItem> item(reinterpret_cast<TWorkItem*>(lParam));
-  // No error may pass through the system's code that called us.
-  try {
-    item->Done();
-  } catch (const std::exception& e) {
-    if (auto* platform = reinterpret_cast<TWin32Platform*>(GetWindowLongPtrW(wnd, GWLP_USERDATA)))
-      platform->ShowMessage(MessageOf(e), kAppTitle);
-  } catch (...) {
-  }
-  return 0;
+  auto* platform = reinterpret_cast<TWin32Platform*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+  return CallAtEdge(
+      LRESULT{0}, [&] { return item->Done(), LRESULT{0}; },
+      [&](const String& message) {
+        if (platform) platform->ShowMessage(message, kAppTitle);
+      });
 }
 
 }  // namespace
