@@ -359,9 +359,9 @@ for entry in 101:Edit1 102:MemoResponse 103:ListBoxDatItems 104:HeaderControl1 1
 done
 
 # A double click alone (no single clicks) only restores, and a window hidden
-# since start was never minimised: it stays hidden.
+# since start was never minimised: it stays hidden. The probe returns once the
+# window has handled the click.
 probe tray-dblclick >/dev/null
-sleep 1.5
 check "a.tray-dblclick-alone-keeps-hidden-since-start" "the window appeared on WM_LBUTTONDBLCLK alone" \
   probe_is 0 visible
 
@@ -551,7 +551,8 @@ if wait_until 30 log_has_count '  \.\.\.End' 1; then
   else
     fail "c.first-timed-check" "$out (log: $(tr '\r\n' '|' <"$work/log-c1.txt" | cut -c1-400))"
   fi
-  sleep 1.5
+  # A hit restores in the same step that logs the check's end: the log read
+  # above came after it.
   check "c.hit-while-hidden-since-start-stays-hidden" "the window appeared after a hit while hidden since start" \
     probe_is 0 visible
 else
@@ -569,8 +570,12 @@ else
   wait_until 10 probe_is 1 visible
 fi
 rect_shown=$(probe rect)
-probe minimize >/dev/null
-check "c.minimize-to-tray" "the window is still visible 10 s after SC_MINIMIZE" wait_until 10 probe_is 0 visible
+if out=$(probe minimize 2>&1); then
+  check "c.minimize-to-tray" "the window is still visible 10 s after SC_MINIMIZE (iconic $(probe iconic))" \
+    wait_until 10 probe_is 0 visible
+else
+  fail "c.minimize-to-tray" "SC_MINIMIZE was not handled: $out"
+fi
 
 # A timed check without changes leaves it in the tray.
 save_log "$work/log-c2.txt"
@@ -585,7 +590,6 @@ if wait_until 20 log_has_count '  \.\.\.End' $((k + 1)); then
   else
     pass "c.no-change-check"
   fi
-  sleep 1
   check "c.no-hit-stays-in-tray" "the window came back without a hit" probe_is 0 visible
 else
   fail "c.no-change-check" "no further timed check within 20 s"
@@ -695,6 +699,111 @@ if stop_app; then
 else
   fail "f.close-after-bad-input" "WM_CLOSE did not end the program ($stop_out)"
 fi
+
+# --------------------------------------------------------------------------
+# g. The window answers while a check runs: against a server that never
+#    answers, and while a large answer arrives slowly and is parsed. An
+#    answer past the size limit ends its check; closing the window during a
+#    check ends the program at once with its settings written.
+# --------------------------------------------------------------------------
+# ping_while ANSWERS-FILE COMMAND...: pings the window (WM_NULL, 1 s) until the
+# command succeeds (at most 90 s); each answer time goes to ANSWERS-FILE, a
+# missed answer as "missed". Fails when the command never succeeded.
+ping_while() {
+  local file=$1 end
+  shift
+  : >"$file"
+  end=$(($(date +%s) + 90))
+  while :; do
+    probe ping 1000 >>"$file" 2>/dev/null || echo missed >>"$file"
+    "$@" && return 0
+    [ "$(date +%s)" -ge "$end" ] && return 1
+  done
+}
+ping_summary() { # FILE: "N answers, slowest M ms" or the misses
+  awk '$1 == "missed" { m++ } $1 ~ /^[0-9]+$/ { n++; if ($1 > s) s = $1 }
+       END { if (m) printf "%d of %d pings missed", m, n + m; else printf "%d answers, slowest %d ms", n, s }' "$1"
+}
+pings_all_answered() { [ -s "$1" ] && ! grep -q missed "$1"; }
+seconds_passed() { [ "$(date +%s)" -ge "$1" ]; }
+
+dir_g=$(make_app_dir run-g)
+silent_g="$base/test/read.cgi/test/silent/"
+util write-ini "$dir_g/setting.ini" <<EOF
+[dat]
+url=$silent_g
+[timer]
+interval=600000
+EOF
+start_app "$dir_g" "$dir_g"
+if probe wait-window 30 >/dev/null && probe tray-click >/dev/null && wait_until 10 probe_is 1 visible; then
+  press_return
+  if wait_until 20 log_has_count '  Check Start\.\.\.' 1; then
+    # The server holds the request for the whole 30 s wait: ping for 8 s of it.
+    ping_while "$work/pings-silent.txt" seconds_passed $(($(date +%s) + 8))
+    echo "MEASURE pings-during-silent-check: $(ping_summary "$work/pings-silent.txt")"
+    check "g.answers-during-silent-check" "$(ping_summary "$work/pings-silent.txt")" \
+      pings_all_answered "$work/pings-silent.txt"
+    save_log "$work/log-g1.txt"
+    check "g.silent-check-still-running" "the check against the silent server ended within 8 s" \
+      test "$(util count "$work/log-g1.txt" '  \.\.\.End')" = 0
+
+    # Closing now: the program ends at once and writes its settings.
+    t_close=$(now_ms)
+    if stop_app; then
+      echo "MEASURE close-during-check: $(($(now_ms) - t_close)) ms to the end of the process"
+      pass "g.close-during-check-ends-program"
+    else
+      fail "g.close-during-check-ends-program" "WM_CLOSE during a check did not end the program ($stop_out)"
+    fi
+    got=$(util ini "$dir_g/setting.ini" dat url)
+    check "g.close-during-check-writes-settings" "[dat] url is '$got', expected '$silent_g'" test "$got" = "$silent_g"
+  else
+    fail "g.answers-during-silent-check" "the check did not start"
+  fi
+else
+  fail "g.answers-during-silent-check" "the window did not appear"
+fi
+stop_app >/dev/null
+
+dir_g2=$(make_app_dir run-g2)
+util write-ini "$dir_g2/setting.ini" <<EOF
+[dat]
+url=$base/test/read.cgi/test/bigslow16/
+[timer]
+interval=600000
+EOF
+start_app "$dir_g2" "$dir_g2"
+if probe wait-window 30 >/dev/null && probe tray-click >/dev/null && wait_until 10 probe_is 1 visible; then
+  press_return
+  # 16 MiB arrive over about 6 s, then about 280,000 responses are parsed.
+  if ping_while "$work/pings-large.txt" log_has_count '  \.\.\.End' 1; then
+    echo "MEASURE pings-during-large-slow-answer: $(ping_summary "$work/pings-large.txt")"
+    check "g.answers-during-large-slow-answer" "$(ping_summary "$work/pings-large.txt")" \
+      pings_all_answered "$work/pings-large.txt"
+    save_log "$work/log-g2.txt"
+    check "g.large-answer-listed" "the large answer's check did not list its responses (log: $(tr '\r\n' '|' <"$work/log-g2.txt" | cut -c1-300))" \
+      util block "$work/log-g2.txt" '  HTTP/1\.1 200 OK' '  LastModified: .*' '  新着有! レス1 - [0-9]{6}' '  \.\.\.End'
+  else
+    fail "g.answers-during-large-slow-answer" "the check of the large answer did not end within 90 s"
+  fi
+  if type_address "$base/test/read.cgi/test/big40/"; then
+    timeout 10 xdotool key --clearmodifiers Return >/dev/null 2>&1
+    if wait_until 30 log_has_count '  \.\.\.End' 2; then
+      save_log "$work/log-g3.txt"
+      check "g.oversized-answer-stops" "no size-limit line before the second '  ...End'" \
+        util block "$work/log-g3.txt" '  Check Start\.\.\.' '  Download stopped: the answer is larger than 32 MiB' '  \.\.\.End'
+    else
+      fail "g.oversized-answer-stops" "the check of a 40 MiB answer did not end within 30 s"
+    fi
+  else
+    fail "g.oversized-answer-stops" "could not type the address"
+  fi
+else
+  fail "g.answers-during-large-slow-answer" "the window did not appear"
+fi
+check "g.no-error-box" "a message box appeared" no_error_box
+stop_app >/dev/null
 
 # --------------------------------------------------------------------------
 # Measurement: working set after a check of a 1000-response thread.

@@ -57,8 +57,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   platform.WindowOf = nullptr;
   host.reset();
   // The settings are written. A check dropped on closing ends once its
-  // aborted download returns; one that does not within a second is ended
+  // aborted download returns; one that does not within a moment is ended
   // with the process, before anything it uses is torn down.
-  if (!platform.WaitForBackgroundWork(1000)) TerminateProcess(GetCurrentProcess(), 0);
+  if (!platform.WaitForBackgroundWork(250)) TerminateProcess(GetCurrentProcess(), 0);
   return 0;
 }

@@ -8,8 +8,11 @@
 //   probe visible | iconic          1 or 0
 //   probe get-text <id>             text of the descendant control with that ID
 //   probe list-count | list-sel     LB_GETCOUNT / LB_GETCURSEL of the list (ID 103)
-//   probe tray-click | tray-dblclick   post the tray icon's callback (WM_APP+1, uID 1)
+//   probe tray-click | tray-dblclick   send the tray icon's callback (WM_APP+1, uID 1); returns
+//                                   once the window has handled it
 //   probe minimize                  WM_SYSCOMMAND SC_MINIMIZE
+//   probe ping [ms]                 WM_NULL through SendMessageTimeout (default 1000 ms); prints
+//                                   the milliseconds the answer took, fails without one
 //   probe close [seconds]           WM_CLOSE, then wait until window and process are gone
 //   probe rect                      window rectangle: left top right bottom
 //   probe ctrl-rect <id>            screen rectangle of a control: left top right bottom
@@ -156,7 +159,7 @@ DWORD processOf(HWND h) {
 int usage() {
   writeOut(
       "usage: probe wait-window [s] | wait-gone [s] | visible | iconic | get-text <id> | list-count |\n"
-      "       list-sel | tray-click | tray-dblclick | minimize | close [s] | rect | ctrl-rect <id> |\n"
+      "       list-sel | tray-click | tray-dblclick | minimize | ping [ms] | close [s] | rect | ctrl-rect <id> |\n"
       "       client-rect <id> | class-rect <class> | focus-edit | title | class-of <id> | style | children | pid | xid | mem |\n"
       "       find-class <class> | wait-class <class> [s] | hold [s]\n",
       true);
@@ -391,8 +394,16 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"list-sel") return cmdList(main, LB_GETCURSEL);
   if (cmd == L"tray-click" || cmd == L"tray-dblclick") {
     LPARAM mouse = cmd == L"tray-click" ? WM_LBUTTONUP : WM_LBUTTONDBLCLK;
-    if (!PostMessageW(main, kTrayCallback, kTrayId, mouse)) return fail(L"PostMessage failed");
-    return ok(L"posted");
+    if (!sendTimeout(main, kTrayCallback, kTrayId, mouse, nullptr)) return fail(L"the tray callback timed out");
+    return ok(L"handled");
+  }
+  if (cmd == L"ping") {
+    const double ms = secondsArg(argc, argv, 2, 1000);
+    const ULONGLONG start = GetTickCount64();
+    DWORD_PTR r = 0;
+    if (!SendMessageTimeoutW(main, WM_NULL, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, static_cast<UINT>(ms), &r))
+      return fail(L"no answer to WM_NULL within " + num(static_cast<long long>(ms)) + L" ms");
+    return ok(num(static_cast<long long>(GetTickCount64() - start)));
   }
   if (cmd == L"minimize") {
     if (!sendTimeout(main, WM_SYSCOMMAND, SC_MINIMIZE, 0, nullptr)) return fail(L"WM_SYSCOMMAND timed out");
