@@ -56,7 +56,7 @@ void TGdiSurface::SelectStockObjects() {
 
 void TGdiSurface::SelectFont(const aaedit::TAEFont& font) {
   if (!FFont || font != FFontDesc) {
-    const LOGFONTW lf = TWin32AAEditHost::LogFontOf(font, FDC);
+    const LOGFONTW lf = FDpi > 0 ? TWin32AAEditHost::LogFontOf(font, FDpi) : TWin32AAEditHost::LogFontOf(font, FDC);
     HFONT created = CreateFontIndirectW(&lf);
     if (!created) throw std::runtime_error("Cannot create the view's font");
     HGDIOBJ previous = SelectObject(FDC, created);
