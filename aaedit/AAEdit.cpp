@@ -182,7 +182,7 @@ void TCustomAAEdit::SetColorBk(TColor value) {
 
 void TCustomAAEdit::SetShowRuler(bool value) {
   FShowRuler = value;
-  TopMargin = value ? FRuler->Height() : 4;
+  TopMargin = value ? FRuler->Height() : ScalePx(4);
   PushVertRange();
   UpdateRuler();
 }

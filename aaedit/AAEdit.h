@@ -145,9 +145,10 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// The ruler bitmap above the text area: 12 pixels high, as wide as the
-// client area; its drawing surface writes in "MS UI Gothic" 8 pt. Without a
-// bitmap from the system services it keeps only its size.
+// The ruler bitmap above the text area: 12 pixels high at 96 dpi (scaled to
+// the view's resolution, as are its marks), as wide as the client area; its
+// drawing surface writes in "MS UI Gothic" 8 pt. Without a bitmap from the
+// system services it keeps only its size.
 class TAERuler {
 public:
   explicit TAERuler(TAESystemServices& services);
@@ -156,6 +157,12 @@ public:
   int Width() const noexcept { return FWidth; }
   int Height() const noexcept { return FHeight; }
   void SetWidth(int width);
+  // The resolution the ruler is drawn for: sets its height and the places
+  // of its marks (positions along it are dots of the text and do not scale).
+  void SetPixelsPerInch(int dpi);
+  int PixelsPerInch() const noexcept { return FDpi; }
+  // A size of the ruler's design (at 96 dpi) at its resolution.
+  int Scaled(int pixels) const noexcept { return AEScaleBy(pixels, FDpi, 96); }
   const TAEFont& Font() const noexcept { return FFont; }
   // The brush colour of the drawing surface (the view's background).
   TColor BrushColor() const noexcept { return FBrushColor; }
@@ -171,6 +178,7 @@ private:
   std::unique_ptr<TAEBitmap> FBitmap;
   int FWidth = 0;
   int FHeight = 12;
+  int FDpi = 96;
   TAEFont FFont{u"MS UI Gothic", 8};
   TColor FBrushColor = AERgb(255, 255, 255);
 };
@@ -275,8 +283,13 @@ public:
   int YToRow(int clientY) const;
   TAEPoint ClientToDoc(int clientX, int clientY) const;
   int LineNoWidth();
+  // A fixed size of the design (pixels at 96 dpi) at the view's resolution.
+  int ScalePx(int pixels) const noexcept { return AEScaleBy(pixels, PixelsPerInch, 96); }
 
   void UpdateMetrics();
+  // Scales the fixed pixel sizes to `dpi` (UpdateMetrics, with the host's
+  // resolution); nothing at the present one.
+  void ChangeResolution(int dpi);
   void UpdateScrollBars(bool vertical, bool horizontal);
   void SetVertPos(int pos);
   void SetHorzPos(int pos);
@@ -432,6 +445,10 @@ public:
   int GridRows = 5;
   int VertPos = 0;
   int HorzExtent = 2000;
+  // The resolution the fixed pixel sizes are scaled to (LineSpacing,
+  // HorzExtent, the margins without line numbers or ruler, the ruler):
+  // the host's, taken by UpdateMetrics.
+  int PixelsPerInch = 96;
   int HorzPos = 0;
   int SpcSglWidth = 0;
   int SpcDblWidth = 0;

@@ -113,13 +113,14 @@ TAEPoint TCustomAAEdit::ClientToDoc(int clientX, int clientY) const {
 }
 
 int TCustomAAEdit::LineNoWidth() {
-  if (!FShowLineNo) return 4;
+  if (!FShowLineNo) return ScalePx(4);
   return Window().TextExtent(u"000000").cx;
 }
 
 void TCustomAAEdit::UpdateMetrics() {
   TAEWindowHost& dc = Window();
   dc.SelectFont(FFont);
+  ChangeResolution(dc.Dpi());
   std::fill(std::begin(CharWidthCache), std::end(CharWidthCache), -1);
   TextColor = Resolve(FFont.Color);
   CharHeight = dc.TextExtent(u"000000").cy;
@@ -130,6 +131,17 @@ void TCustomAAEdit::UpdateMetrics() {
   CRMarkWidth = dc.TextExtent(std::u16string_view(&CRMark, 1)).cx;
   EOFWidth = dc.TextExtent(u"[EOF]").cx;
   TabWidth = SpcSglWidth * TabSize;
+}
+
+void TCustomAAEdit::ChangeResolution(int dpi) {
+  if (dpi <= 0 || dpi == PixelsPerInch) return;
+  // The sizes an owner may have changed scale from where they are, so a
+  // trip to another resolution and back returns them.
+  LineSpacing = AEScaleBy(LineSpacing, dpi, PixelsPerInch);
+  HorzExtent = AEScaleBy(HorzExtent, dpi, PixelsPerInch);
+  PixelsPerInch = dpi;
+  FRuler->SetPixelsPerInch(dpi);
+  TopMargin = FShowRuler ? FRuler->Height() : ScalePx(4);
 }
 
 void TCustomAAEdit::PushVertRange() {

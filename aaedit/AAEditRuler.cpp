@@ -22,6 +22,13 @@ void TAERuler::SetWidth(int width) {
   if (FBitmap) FBitmap->SetSize(std::max(0, width), FHeight);
 }
 
+void TAERuler::SetPixelsPerInch(int dpi) {
+  if (dpi <= 0 || dpi == FDpi) return;
+  FDpi = dpi;
+  FHeight = Scaled(12);
+  if (FBitmap) FBitmap->SetSize(std::max(0, FWidth), FHeight);
+}
+
 void TAERuler::DrawScale(int origin, int step, TColor lineColor, TColor backColor) {
   if (FHeight <= 0 || !FBitmap) return;
   TAESurface& c = FBitmap->Canvas();
@@ -31,20 +38,21 @@ void TAERuler::DrawScale(int origin, int step, TColor lineColor, TColor backColo
   const TAEBrush oldBrush = c.SelectBrush(brush);
   c.FillRect({0, 0, FWidth, FHeight}, brush);
   const TAEPen oldPen = c.SelectPen(pen);
-  c.MoveTo(0, 10);
-  c.LineTo(FWidth, 10);
+  const int base = Scaled(10);
+  c.MoveTo(0, base);
+  c.LineTo(FWidth, base);
   if (step > 0) {
     for (int x = origin; x < FWidth; x += step) {
-      c.MoveTo(x, 5);
-      c.LineTo(x, 10);
+      c.MoveTo(x, Scaled(5));
+      c.LineTo(x, base);
     }
   }
   c.SetTextColor(lineColor);
   c.SetBkMode(true);
   for (int x = origin; x < FWidth; x += 100) {
-    c.MoveTo(x, 2);
-    c.LineTo(x, 10);
-    c.TextOut(x + 2, 1, Decimal(x - origin));
+    c.MoveTo(x, Scaled(2));
+    c.LineTo(x, base);
+    c.TextOut(x + Scaled(2), Scaled(1), Decimal(x - origin));
   }
   c.SetBkMode(false);
   c.SelectPen(oldPen);
@@ -57,7 +65,7 @@ void TCustomAAEdit::PaintTopStrip(TAESurface& dc) {
   TAEBitmap* ruler = FRuler->Bitmap();
   if (FShowRuler && ruler != nullptr) {
     dc.BitBlt({0, 0, ClientWidth, TopMargin}, *ruler, 0, 0, false);
-    dc.BitBlt({CaretX, 0, CaretX + CaretWidth, 10}, *ruler, CaretX, 0, true);
+    dc.BitBlt({CaretX, 0, CaretX + CaretWidth, FRuler->Scaled(10)}, *ruler, CaretX, 0, true);
     return;
   }
   TAEBrush brush = dc.CreateBrush(FColorBk);
@@ -70,13 +78,13 @@ void TCustomAAEdit::DrawLineNo(TAESurface& dc, const TAERect& cell, bool longLin
   dc.SetTextAlign(AE_TA_RIGHT);
   const bool selected = SelKind == askLine && LineFirst <= row && row <= LineLast;
   dc.FillRect(cell, selected ? FPaint->Sel : FPaint->Bk);
-  DrawTextRun(dc, LeftMargin - 5, selected ? FColorTextSel : FColorRuler, number.data(),
+  DrawTextRun(dc, LeftMargin - ScalePx(5), selected ? FColorTextSel : FColorRuler, number.data(),
               static_cast<int>(number.size()), y);
   dc.SetTextAlign(AE_TA_LEFT);
-  if (longLine) DrawChar(dc, 2, u'*', y);
+  if (longLine) DrawChar(dc, ScalePx(2), u'*', y);
   dc.SelectPen(FPaint->Ruler);
-  dc.MoveTo(LeftMargin - 2, y);
-  dc.LineTo(LeftMargin - 2, y + LineHeight);
+  dc.MoveTo(LeftMargin - ScalePx(2), y);
+  dc.LineTo(LeftMargin - ScalePx(2), y + LineHeight);
 }
 
 }  // namespace aaedit

@@ -94,6 +94,14 @@ struct TAEScrollInfo {
   int TrackPos = 0;
 };
 
+// A size in pixels at `fromDpi` as pixels at `toDpi`, rounded to the nearest
+// pixel, halves away from zero; going up and back down returns the value.
+inline int AEScaleBy(int value, int toDpi, int fromDpi) {
+  if (toDpi <= 0 || fromDpi <= 0 || toDpi == fromDpi) return value;
+  const long long p = static_cast<long long>(value) * toDpi, half = fromDpi / 2;
+  return static_cast<int>(p >= 0 ? (p + half) / fromDpi : -((-p + half) / fromDpi));
+}
+
 // A font as the view describes it to the host.
 struct TAEFont {
   std::u16string Name = u"MS UI Gothic";
@@ -146,6 +154,10 @@ public:
   virtual void SelectFont(const TAEFont& font) = 0;
   virtual TAESize TextExtent(std::u16string_view text) = 0;
   virtual int CharExtent(char16_t c) = 0;
+  // Dots per inch the selected font is made for: the resolution of the
+  // screen the window is on. The view's fixed sizes (margins, line spacing,
+  // the ruler) are given at 96 and scaled to it.
+  virtual int Dpi() { return 96; }
 
   // Scroll bars (AE_SB_HORZ, AE_SB_VERT).
   virtual void SetScrollInfo(int bar, const TAEScrollInfo& info, bool redraw) = 0;

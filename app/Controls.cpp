@@ -4,6 +4,16 @@
 
 namespace oriskel {
 
+int ScaleBy(int value, int toDpi, int fromDpi) {
+  if (toDpi <= 0 || fromDpi <= 0 || toDpi == fromDpi) return value;
+  const long long product = static_cast<long long>(value) * toDpi;
+  const long long half = fromDpi / 2;
+  // Halves away from zero; the quotient of two non-negative numbers
+  // truncates toward zero, so a negative value is done as its mirror.
+  const long long scaled = product >= 0 ? (product + half) / fromDpi : -((-product + half) / fromDpi);
+  return static_cast<int>(scaled);
+}
+
 TControl::~TControl() {
   for (TControl* child : FChildren) child->FParent = nullptr;
   SetParent(nullptr);
@@ -82,6 +92,29 @@ void TControl::RealignTree() {
   for (TControl* c : FChildren) c->RealignTree();
 }
 
+void TControl::ScaleTree(int toDpi, int fromDpi) {
+  if (toDpi <= 0 || fromDpi <= 0 || toDpi == fromDpi) return;
+  ScaleChildrenAndSelf(toDpi, fromDpi);
+  RealignTree();
+}
+
+void TControl::ScaleChildrenAndSelf(int toDpi, int fromDpi) {
+  // The children's new sizes are laid out once, when this control is sized
+  // (or by the final RealignTree), not after each of them.
+  FAligning = true;
+  for (TControl* c : FChildren) c->ScaleChildrenAndSelf(toDpi, fromDpi);
+  FAligning = false;
+  ChangeScale(toDpi, fromDpi);
+}
+
+void TControl::ChangeScale(int toDpi, int fromDpi) {
+  Margin = ScaleBy(Margin, toDpi, fromDpi);
+  // Edges are scaled, so that neighbours that touched still touch.
+  const int left = ScaleBy(FLeft, toDpi, fromDpi), top = ScaleBy(FTop, toDpi, fromDpi);
+  const int right = ScaleBy(FLeft + FWidth, toDpi, fromDpi), bottom = ScaleBy(FTop + FHeight, toDpi, fromDpi);
+  SetBounds(left, top, right - left, bottom - top);
+}
+
 void TControl::SetVisible(bool visible) {
   if (FVisible == visible) return;
   FVisible = visible;
@@ -157,6 +190,22 @@ void TSplitter::MoveBy(int delta) {
   if (OnMoved) OnMoved();
 }
 
+void TSplitter::ChangeScale(int toDpi, int fromDpi) {
+  TControl::ChangeScale(toDpi, fromDpi);
+  MinSize = ScaleBy(MinSize, toDpi, fromDpi);
+}
+
+void TListBox::SetItemHeight(int height) {
+  if (height == ItemHeight) return;
+  ItemHeight = height;
+  Changed(TProp::ItemHeight);
+}
+
+void TListBox::ChangeScale(int toDpi, int fromDpi) {
+  TControl::ChangeScale(toDpi, fromDpi);
+  SetItemHeight(ScaleBy(ItemHeight, toDpi, fromDpi));
+}
+
 void TListBox::SetCount(int count) {
   FCount = count < 0 ? 0 : count;
   if (FItemIndex >= FCount) FItemIndex = -1;
@@ -197,6 +246,13 @@ void THeaderControl::Resized() {
   TControl::Resized();
 }
 
+void THeaderControl::ChangeScale(int toDpi, int fromDpi) {
+  for (auto& s : FSections) s.Width = ScaleBy(s.Width, toDpi, fromDpi);
+  Changed(TProp::Sections);
+  TControl::ChangeScale(toDpi, fromDpi);
+  AutoSizeSections();
+}
+
 void THeaderControl::AutoSizeSections() {
   int fixed = 0;
   TSection* autoSized = nullptr;
@@ -212,6 +268,12 @@ void THeaderControl::AutoSizeSections() {
 
 void TStatusBar::AddPanel(int width) {
   FPanels.push_back(TPanelPart{width, String()});
+  Changed(TProp::Panels);
+}
+
+void TStatusBar::ChangeScale(int toDpi, int fromDpi) {
+  TControl::ChangeScale(toDpi, fromDpi);
+  for (auto& panel : FPanels) panel.Width = ScaleBy(panel.Width, toDpi, fromDpi);
   Changed(TProp::Panels);
 }
 
@@ -236,6 +298,19 @@ void TForm::SetClientSize(int width, int height) {
   FClientWidth = width;
   FClientHeight = height;
   Realign();
+}
+
+void TForm::ChangeDpi(int dpi) {
+  if (dpi <= 0 || dpi == FPixelsPerInch) return;
+  const int from = FPixelsPerInch;
+  FPixelsPerInch = dpi;
+  ScaleTree(dpi, from);
+}
+
+void TForm::ChangeScale(int toDpi, int fromDpi) {
+  Margin = ScaleBy(Margin, toDpi, fromDpi);
+  SetClientSize(ScaleBy(FClientWidth, toDpi, fromDpi), ScaleBy(FClientHeight, toDpi, fromDpi));
+  SetBounds(Left(), Top(), ScaleBy(Width(), toDpi, fromDpi), ScaleBy(Height(), toDpi, fromDpi));
 }
 
 void TForm::SetWindowState(TWindowState state) {

@@ -51,8 +51,17 @@ class TPopupMenu;
 // What changed, for a peer that mirrors a control.
 enum class TProp {
   Text, Lines, Count, ItemIndex, Hint, Tag, Bounds, Interval, Enabled, Visible, Caption, Sections, Panels,
-  Invalidate, WindowState, BringToFront
+  Invalidate, WindowState, BringToFront, ItemHeight
 };
+
+// The resolution the design sizes are given for: 96 dots per inch.
+constexpr int kDesignDpi = 96;
+
+// A size in pixels at `fromDpi` as pixels at `toDpi`: value × toDpi ÷ fromDpi,
+// rounded to the nearest pixel with halves away from zero (as MulDiv does).
+// Going to a higher resolution and back gives the value it started from.
+// A resolution of 0 or less leaves the value as it is.
+int ScaleBy(int value, int toDpi, int fromDpi);
 
 class TControlPeer {
 public:
@@ -96,6 +105,11 @@ public:
   // Realign on this control and on everything inside it.
   void RealignTree();
 
+  // Scales the control and everything inside it from `fromDpi` to `toDpi`
+  // (ScaleBy for every size in pixels: bounds, margins and what each kind of
+  // control keeps in pixels), then lays the tree out again once.
+  void ScaleTree(int toDpi, int fromDpi);
+
   bool Visible() const { return FVisible; }
   void SetVisible(bool visible);
 
@@ -115,8 +129,13 @@ protected:
     if (Peer) Peer->PropertyChanged(*this, prop);
   }
   virtual void Resized();
+  // Scales this control's own sizes (not its children's); the base scales
+  // the bounds and the margin. Kinds with more sizes add theirs.
+  virtual void ChangeScale(int toDpi, int fromDpi);
 
 private:
+  void ScaleChildrenAndSelf(int toDpi, int fromDpi);
+
   String FName;
   TControl* FParent = nullptr;
   std::vector<TControl*> FChildren;
@@ -191,6 +210,9 @@ public:
   // right or the bottom is positive); keeps both neighbours at MinSize.
   void MoveBy(int delta);
   std::function<void()> OnMoved;
+
+protected:
+  void ChangeScale(int toDpi, int fromDpi) override;
 };
 
 // Virtual owner-drawn list: it knows only its row count and the selection,
@@ -205,6 +227,8 @@ public:
   // the selected row into view.
   void SetItemIndex(int index);
   int ItemHeight = 13;
+  // Changes the row height and tells the peer.
+  void SetItemHeight(int height);
 
   std::function<String(int index)> OnData;
   std::function<void(int index, bool selected, const TRect& rect, TCanvas& canvas)> OnDrawItem;
@@ -216,6 +240,9 @@ public:
   void DoDrawItem(int index, bool selected, const TRect& rect, TCanvas& canvas) const {
     if (OnDrawItem) OnDrawItem(index, selected, rect, canvas);
   }
+
+protected:
+  void ChangeScale(int toDpi, int fromDpi) override;
 
 private:
   int FCount = 0;
@@ -242,6 +269,9 @@ public:
 
 protected:
   void Resized() override;
+  // Scales every section's width; the automatically sized one is then sized
+  // again from the others.
+  void ChangeScale(int toDpi, int fromDpi) override;
 
 private:
   void AutoSizeSections();
@@ -258,6 +288,9 @@ public:
   const std::vector<TPanelPart>& Panels() const { return FPanels; }
   void AddPanel(int width);
   void SetPanelText(std::size_t i, const String& text);
+
+protected:
+  void ChangeScale(int toDpi, int fromDpi) override;
 
 private:
   std::vector<TPanelPart> FPanels;
@@ -333,7 +366,21 @@ public:
   void Hide() { SetVisible(false); }
   void BringToFront() { Changed(TProp::BringToFront); }
 
+  // The resolution the window's sizes are in now; the design's at first.
+  int PixelsPerInch() const { return FPixelsPerInch; }
+  // The window is shown at another resolution: scales the client size and
+  // every control from the present resolution to `dpi` (ScaleTree). The
+  // outer bounds keep their place and are scaled too; the peer then sets
+  // the real ones, which depend on the frame the system draws. Nothing
+  // happens for the present resolution or one of 0 or less.
+  void ChangeDpi(int dpi);
+
+protected:
+  // The client size is scaled; the position stays.
+  void ChangeScale(int toDpi, int fromDpi) override;
+
 private:
+  int FPixelsPerInch = kDesignDpi;
   int FClientWidth = 0, FClientHeight = 0;
   TWindowState FState = TWindowState::Normal;
 };

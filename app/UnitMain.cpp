@@ -494,17 +494,33 @@ void TFormMain::SearchNames() {
 
 String TFormMain::SettingsPath() const { return FPlatform.ExeFolder() + kSettingsFileName; }
 
+// Units of the [window] section: left and top are screen coordinates in
+// pixels, as the window has them; width, height, panelL and log_height are
+// pixels at 96 dots per inch (the design's resolution), so a file opens at
+// the same size on a screen of any resolution. At 96 dpi both are the
+// window's own pixels. A size read is scaled to the window's resolution
+// and a size written is scaled back (ScaleBy: going up and back down
+// returns the stored value).
+int TFormMain::SizeFromSettings(int stored) const { return ScaleBy(stored, PixelsPerInch(), kDesignDpi); }
+int TFormMain::SizeToSettings(int pixels) const { return ScaleBy(pixels, kDesignDpi, PixelsPerInch()); }
+
 void TFormMain::LoadSettings() {
   TMemIniFile ini(SettingsPath(), FPlatform.Files(), FPlatform.CodePage());
   ini.Load();
+  // A size that is missing or no number keeps the window's own (two reads
+  // with different fallbacks tell it apart from a stored value).
+  const auto size = [&](const Char* key, int current) {
+    const std::int32_t stored = ini.ReadInteger(u"window", key, 0);
+    if (stored != ini.ReadInteger(u"window", key, 1)) return current;
+    return SizeFromSettings(stored);
+  };
   SetBounds(ini.ReadInteger(u"window", u"left", Left()), Top(), Width(), Height());
   SetBounds(Left(), ini.ReadInteger(u"window", u"top", Top()), Width(), Height());
-  SetBounds(Left(), Top(), ini.ReadInteger(u"window", u"width", Width()), Height());
-  SetBounds(Left(), Top(), Width(), ini.ReadInteger(u"window", u"height", Height()));
-  PanelResu.SetBounds(PanelResu.Left(), PanelResu.Top(), ini.ReadInteger(u"window", u"panelL", PanelResu.Width()),
-                      PanelResu.Height());
+  SetBounds(Left(), Top(), size(u"width", Width()), Height());
+  SetBounds(Left(), Top(), Width(), size(u"height", Height()));
+  PanelResu.SetBounds(PanelResu.Left(), PanelResu.Top(), size(u"panelL", PanelResu.Width()), PanelResu.Height());
   MemoResponse.SetBounds(MemoResponse.Left(), MemoResponse.Top(), MemoResponse.Width(),
-                         ini.ReadInteger(u"window", u"log_height", MemoResponse.Height()));
+                         size(u"log_height", MemoResponse.Height()));
   Edit1.SetText(ini.ReadString(u"dat", u"url", Edit1.Text()));
   // The interval is unsigned: a stored -1 means 4294967295 ms.
   TimerMain.SetInterval(static_cast<std::uint32_t>(
@@ -520,10 +536,10 @@ void TFormMain::SaveSettings() {
   ini.Load();
   ini.WriteInteger(u"window", u"left", Left());
   ini.WriteInteger(u"window", u"top", Top());
-  ini.WriteInteger(u"window", u"width", Width());
-  ini.WriteInteger(u"window", u"height", Height());
-  ini.WriteInteger(u"window", u"panelL", PanelResu.Width());
-  ini.WriteInteger(u"window", u"log_height", MemoResponse.Height());
+  ini.WriteInteger(u"window", u"width", SizeToSettings(Width()));
+  ini.WriteInteger(u"window", u"height", SizeToSettings(Height()));
+  ini.WriteInteger(u"window", u"panelL", SizeToSettings(PanelResu.Width()));
+  ini.WriteInteger(u"window", u"log_height", SizeToSettings(MemoResponse.Height()));
   ini.WriteString(u"dat", u"url", Edit1.Text());
   ini.WriteInteger(u"timer", u"interval", static_cast<std::int32_t>(TimerMain.Interval()));
   ini.WriteString(u"sound", u"name", FSoundFile);

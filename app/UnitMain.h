@@ -76,6 +76,10 @@ public:
   // Throws Exception when the file cannot be written.
   void SaveSettings();
   String SettingsPath() const;
+  // A stored window size (pixels at 96 dpi) in the window's pixels now, and
+  // back.
+  int SizeFromSettings(int stored) const;
+  int SizeToSettings(int pixels) const;
 
   // Handlers.
   void Edit1KeyPress(Char& key);

@@ -2,7 +2,8 @@
 # Sets up the machine, builds every tree and runs every test:
 #   native unit tests (sanitizers on), the board server's tests, the fuzz
 #   targets for a bounded time, a short benchmark run (figures only), the
-#   Windows tests under Wine, and the 32-bit build (compile and link).
+#   Windows tests under Wine (and their resolution tests again at 144 dpi),
+#   and the 32-bit build (compile and link).
 # Ends with the line "N passed, N failed"; exits non-zero when anything failed.
 #   ORISKEL_FUZZ_SECONDS   seconds per fuzz target (default 30)
 set -uo pipefail
@@ -103,6 +104,17 @@ if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   count_gtest "Wine tests" "$logs/wine.log" "$status"
 else
   fail 1 "Wine tests (not built)"
+fi
+
+step "Windows tests at 144 dpi"
+if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
+  bash scripts/wine-dpi-tests.sh build/x86_64 >"$logs/wine-dpi.log" 2>&1
+  status=$?
+  grep -E '^\[  (PASSED|FAILED) |: Failure$' "$logs/wine-dpi.log" | head -n 20
+  [ "$status" -eq 0 ] || tail -n 60 "$logs/wine-dpi.log"
+  count_gtest "Wine tests at 144 dpi" "$logs/wine-dpi.log" "$status"
+else
+  fail 1 "Wine tests at 144 dpi (not built)"
 fi
 
 step "end-to-end under Wine and Xvfb"

@@ -3,7 +3,7 @@
 #     . scripts/xvfb-env.sh || exit 1
 #     trap xvfb_env_cleanup EXIT
 #
-# It starts Xvfb (1280x800x24, no TCP) on the first free display from :90 to
+# It starts Xvfb (1280x800x24, or XVFB_ENV_SCREEN; no TCP) on the first free display from :90 to
 # :99, waits until the server answers, exports DISPLAY, starts the openbox
 # window manager on it and defines xvfb_env_cleanup, which stops both by
 # their process IDs. Every wait is bounded. Sourcing it again while its
@@ -95,7 +95,7 @@ _xvfb_env_setup() {
     if [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; then
       continue
     fi
-    Xvfb "$display" -screen 0 1280x800x24 -nolisten tcp -noreset >"$_XVFB_ENV_LOGDIR/xvfb-$n.log" 2>&1 &
+    Xvfb "$display" -screen 0 "${XVFB_ENV_SCREEN:-1280x800x24}" -nolisten tcp -noreset >"$_XVFB_ENV_LOGDIR/xvfb-$n.log" 2>&1 &
     pid=$!
     if _xvfb_env_wait_display "$display" 100 "$pid"; then
       XVFB_ENV_PID=$pid

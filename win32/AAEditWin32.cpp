@@ -9,6 +9,7 @@
 
 #include "ProcedureEdge.h"
 #include "Types.h"
+#include "Win32Dpi.h"
 
 namespace oriskel {
 
@@ -162,7 +163,10 @@ void TWin32AAEditHost::RecreateHandle() {
 
 LOGFONTW TWin32AAEditHost::LogFontOf(const aaedit::TAEFont& font, HDC dc) {
   const TWindowDC screen = dc ? TWindowDC() : AcquireDC(nullptr);
-  const int dpi = GetDeviceCaps(dc ? dc : screen.get(), LOGPIXELSY);
+  return LogFontOf(font, GetDeviceCaps(dc ? dc : screen.get(), LOGPIXELSY));
+}
+
+LOGFONTW TWin32AAEditHost::LogFontOf(const aaedit::TAEFont& font, int dpi) {
   LOGFONTW lf{};
   lf.lfHeight = -MulDiv(font.Size, dpi, 72);
   lf.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;
@@ -180,14 +184,25 @@ LOGFONTW TWin32AAEditHost::LogFontOf(const aaedit::TAEFont& font, HDC dc) {
   return lf;
 }
 
+int TWin32AAEditHost::WindowResolution() const {
+  if (FWnd) return WindowDpi(FWnd);
+  const TWindowDC screen = AcquireDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen.get(), LOGPIXELSY) : 0;
+  return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
+}
+
 void TWin32AAEditHost::SelectFont(const aaedit::TAEFont& font) {
+  // Measuring, painting and the IME use the font made for the window's own
+  // resolution, so that what is measured is what is drawn.
+  const int dpi = WindowResolution();
   const bool same = FFont && font.Name == FFontDesc.Name && font.Size == FFontDesc.Size &&
                     font.Bold == FFontDesc.Bold && font.Italic == FFontDesc.Italic &&
-                    font.Charset == FFontDesc.Charset;
+                    font.Charset == FFontDesc.Charset && dpi == FDpi;
   if (!same) {
-    const LOGFONTW lf = LogFontOf(font, FMeasureDC.get());
+    const LOGFONTW lf = LogFontOf(font, dpi);
     TGdiObject<HFONT> created(CreateFontIndirectW(&lf));
     if (!created) throw aaedit::EAEWindowError("Cannot create the view's font");
+    FDpi = dpi;
     // Selecting the new font takes the old one out of the device context
     // before it is deleted.
     if (FMeasureDC) FMeasureFont.Select(FMeasureDC.get(), created.get());
@@ -294,7 +309,7 @@ void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFo
   form.ptCurrentPos.x = x;
   form.ptCurrentPos.y = y;
   ImmSetCompositionWindow(imc, &form);
-  LOGFONTW lf = LogFontOf(font, FMeasureDC.get());
+  LOGFONTW lf = LogFontOf(font, FDpi > 0 ? FDpi : WindowResolution());
   ImmSetCompositionFontW(imc, &lf);
   ImmReleaseContext(FWnd, imc);
 }
@@ -380,6 +395,7 @@ LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARA
             FDestroying = true;
             DetachView();
           }
+          if (msg == WM_DPICHANGED_AFTERPARENT) DpiChanged();
           aaedit::TAEMessage message;
           message.Msg = msg;
           message.WParam = static_cast<std::uintptr_t>(wParam);
@@ -398,12 +414,22 @@ LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARA
   return result;
 }
 
+void TWin32AAEditHost::DpiChanged() {
+  // Nothing to do before the view has measured, or when the resolution is
+  // the font's (the system and the main window may both send the message).
+  if (!FWnd || !FFont || WindowResolution() == FDpi) return;
+  // The view's font handling measures again: the same font, made for the
+  // new resolution, with every width measured anew.
+  FView.SetFont(FView.Font());
+  ::InvalidateRect(FWnd, nullptr, FALSE);
+}
+
 aaedit::TAESurface* TWin32AAEditHost::BeginPaint(aaedit::TAERect& update) {
   if (!FWnd || FPaintSurface) return nullptr;
   HDC dc = ::BeginPaint(FWnd, &FPaint);
   if (!dc) return nullptr;
   update = {FPaint.rcPaint.left, FPaint.rcPaint.top, FPaint.rcPaint.right, FPaint.rcPaint.bottom};
-  FPaintSurface = std::make_unique<TGdiSurface>(dc);
+  FPaintSurface = std::make_unique<TGdiSurface>(dc, FDpi);
   return FPaintSurface.get();
 }
 

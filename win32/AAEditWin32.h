@@ -101,8 +101,14 @@ public:
   aaedit::TAESurface* BeginPaint(aaedit::TAERect& update) override;
   void EndPaint() override;
 
-  // The LOGFONTW the host makes for a view font at the screen's resolution.
+  // The LOGFONTW the host makes for a view font at the resolution of `dc`
+  // (of the screen without one), or at `dpi` dots per inch.
   static LOGFONTW LogFontOf(const aaedit::TAEFont& font, HDC dc);
+  static LOGFONTW LogFontOf(const aaedit::TAEFont& font, int dpi);
+  // The resolution the view's font is made for: its window's, or the
+  // screen's while there is no window (before the first SelectFont, the
+  // window's or screen's now).
+  int Dpi() override { return FDpi > 0 ? FDpi : WindowResolution(); }
 
 private:
   static void RegisterWindowClass();
@@ -114,6 +120,11 @@ private:
   void DetachView();
   // Hands the measuring device context back, with its own font selected.
   void ReleaseMeasureDC();
+  // The resolution the window is shown at now.
+  int WindowResolution() const;
+  // WM_DPICHANGED_AFTERPARENT: the window is shown at another resolution;
+  // the view measures its font again, made for the new one.
+  void DpiChanged();
   // Sets the shape of the cursor now, when the pointer is over the window.
   bool ApplyCursor(HWND wnd, LPARAM hitTest);
 
@@ -125,6 +136,7 @@ private:
   aaedit::TAEFont FFontDesc;
   TWindowDC FMeasureDC;
   TSelectObject FMeasureFont;  // puts the device context's own font back
+  int FDpi = 0;
   int FLeft = 0;
   int FTop = 0;
   int FWidth;

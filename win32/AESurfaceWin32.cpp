@@ -53,7 +53,7 @@ void TGdiSurface::SelectStockObjects() {
 
 void TGdiSurface::SelectFont(const aaedit::TAEFont& font) {
   if (!FFont || font != FFontDesc) {
-    const LOGFONTW lf = TWin32AAEditHost::LogFontOf(font, FDC);
+    const LOGFONTW lf = FDpi > 0 ? TWin32AAEditHost::LogFontOf(font, FDpi) : TWin32AAEditHost::LogFontOf(font, FDC);
     TGdiObject<HFONT> created(CreateFontIndirectW(&lf));
     if (!created) throw std::runtime_error("Cannot create the view's font");
     // Selecting the new font takes the old one out of the DC before it is

@@ -16,7 +16,9 @@ class TGdiSurface : public aaedit::TAESurface {
 public:
   // Draws on `dc`, which the caller owns. The surface selects the fonts it
   // makes and puts the DC's own font back when it goes.
-  explicit TGdiSurface(HDC dc) noexcept : FDC(dc) {}
+  // Fonts are made for `dpi` dots per inch, or for the DC's resolution when
+  // it is 0.
+  explicit TGdiSurface(HDC dc, int dpi = 0) noexcept : FDC(dc), FDpi(dpi) {}
   ~TGdiSurface() override;
   TGdiSurface(const TGdiSurface&) = delete;
   TGdiSurface& operator=(const TGdiSurface&) = delete;
@@ -45,6 +47,7 @@ public:
 
 private:
   HDC FDC;
+  int FDpi = 0;
   TGdiObject<HFONT> FFont;
   aaedit::TAEFont FFontDesc;
   TSelectObject FFontSelected;  // puts the DC's own font back

@@ -9,6 +9,7 @@
 
 #include "ProcedureEdge.h"
 #include "UnitMain.h"
+#include "Win32Dpi.h"
 #include "Win32Handles.h"
 #include "Win32Platform.h"
 
@@ -29,8 +30,9 @@ const wchar_t* const kSplitterClassName = L"TSplitter";
 // (the taskbar, the window manager), to act once the minimising is over.
 constexpr UINT kAfterMinimize = WM_APP + 2;
 
-// The window's font: Tahoma 8 pt at 96 dpi.
-constexpr int kFontHeight = -11;
+// The window's font: Tahoma 8 pt, made for the window's resolution (11
+// pixels high at 96 dpi).
+constexpr int kFontPoints = 8;
 const wchar_t* const kFontFace = L"Tahoma";
 
 struct TNamedId {
@@ -66,6 +68,11 @@ POINT WorkAreaOffset(HWND wnd) {
 
 bool IsHorizontal(const TSplitter& splitter) {
   return splitter.Align == TAlign::Left || splitter.Align == TAlign::Right;
+}
+
+BOOL CALLBACK CollectWindow(HWND wnd, LPARAM list) {
+  reinterpret_cast<std::vector<HWND>*>(list)->push_back(wnd);
+  return TRUE;
 }
 
 // A mouse message's point in the coordinates of the window's parent.
@@ -211,9 +218,6 @@ void TWin32FormHost::RegisterClasses() {
 void TWin32FormHost::CreateWindows() {
   RegisterClasses();
   FTaskbarCreated = RegisterWindowMessageW(L"TaskbarCreated");
-  if (!FFont)
-    FFont = CreateFontW(kFontHeight, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, kFontFace);
   Realise(FForm);
   for (auto& node : FNodes) {
     if (node->Kind == TKind::Timer) StartTimer(*node);
@@ -339,6 +343,9 @@ void TWin32FormHost::CreateNode(TControl& control, HWND parent) {
   FById[node->Id] = node;
   if (node->Kind == TKind::Form) {
     FMainWnd = wnd;
+    // The layout and the font follow the resolution of the monitor the
+    // window landed on; the children are made at the scaled sizes.
+    ApplyDpi(WindowDpi(wnd), true);
     // The frame the system drew may differ from the form's design size.
     RECT client;
     GetClientRect(wnd, &client);
@@ -372,6 +379,66 @@ void TWin32FormHost::CreateNode(TControl& control, HWND parent) {
     default: break;
   }
   control.Peer = node;
+}
+
+// ---------------------------------------------------------------------------
+// Screen resolution
+
+void TWin32FormHost::MakeFont(int dpi) {
+  HFONT font = CreateFontW(FontHeightForDpi(kFontPoints, dpi), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, kFontFace);
+  if (!font) throw Exception(u"Cannot create the window's font: " + SystemErrorText(GetLastError()));
+  // The controls that have the old font get the new one before it goes.
+  for (auto& node : FNodes)
+    if (node->Wnd && node->Kind != TKind::Other && node->Kind != TKind::Timer && node->Kind != TKind::TrayIcon)
+      SendMessageW(node->Wnd, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+  if (FFont) DeleteObject(FFont);
+  FFont = font;
+  FFontDpi = dpi;
+}
+
+void TWin32FormHost::ApplyDpi(int dpi, bool fitWindow) {
+  if (dpi <= 0) return;
+  const bool scaled = dpi != FForm.PixelsPerInch();
+  if (scaled) {
+    // The form's outer bounds are the window's business here: the caller
+    // gives the window its new frame.
+    const bool reporting = FReportingBounds;
+    FReportingBounds = true;
+    try {
+      FForm.ChangeDpi(dpi);
+    } catch (...) {
+      FReportingBounds = reporting;
+      throw;
+    }
+    FReportingBounds = reporting;
+  }
+  if (!FFont || FFontDpi != dpi) MakeFont(dpi);
+  if (!FMainWnd || !fitWindow || !scaled) return;
+  // The window takes the client size of the scaled layout.
+  const DWORD style = static_cast<DWORD>(GetWindowLongW(FMainWnd, GWL_STYLE));
+  const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(FMainWnd, GWL_EXSTYLE));
+  const TRect client = FForm.ClientRect();
+  RECT outer{0, 0, client.Width(), client.Height()};
+  AdjustWindowRectForDpi(outer, style, exStyle, dpi);
+  SetWindowPos(FMainWnd, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TWin32FormHost::DpiChanged(HWND wnd, int dpi, const RECT& suggested) {
+  ApplyDpi(dpi, false);
+  // The system's suggestion keeps the window's place on the new monitor;
+  // WM_SIZE then lays the controls out in the client area it leaves.
+  SetWindowPos(wnd, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  ReportFormBounds();
+  // Windows the host does not know (the character-art view) measure their
+  // fonts again; the system tells them itself only on newer versions.
+  std::vector<HWND> children;
+  EnumChildWindows(wnd, CollectWindow, reinterpret_cast<LPARAM>(&children));
+  for (HWND child : children)
+    if (!NodeOf(child) && IsWindow(child)) SendMessageW(child, WM_DPICHANGED_AFTERPARENT, 0, 0);
 }
 
 void TWin32FormHost::ForgetWindows() {
@@ -455,6 +522,12 @@ void TWin32FormHost::Changed(TNode& node, TProp prop) {
         ++FSyncing;
         SendMessageW(wnd, LB_SETCURSEL, static_cast<WPARAM>(static_cast<TListBox&>(control).ItemIndex()), 0);
         --FSyncing;
+      }
+      break;
+    case TProp::ItemHeight:
+      if (node.Kind == TKind::ListBox) {
+        SendMessageW(wnd, LB_SETITEMHEIGHT, 0, static_cast<LPARAM>(static_cast<TListBox&>(control).ItemHeight));
+        InvalidateRect(wnd, nullptr, TRUE);
       }
       break;
     case TProp::Caption:
@@ -826,6 +899,9 @@ LRESULT TWin32FormHost::FormMessage(TNode& node, HWND wnd, UINT msg, WPARAM wPar
       return 0;
     case WM_MOVE:
       ReportFormBounds();
+      return 0;
+    case WM_DPICHANGED:
+      DpiChanged(wnd, HIWORD(wParam), *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_SYSCOMMAND:
       if ((wParam & 0xFFF0) == SC_MINIMIZE) {

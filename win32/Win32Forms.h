@@ -126,6 +126,12 @@ private:
   TNode* NodeOf(HWND wnd) const;
   TNode* NodeOfId(int id) const;
 
+  // Scales the form to `dpi` and makes the font for it; `fitWindow` also
+  // sizes the window to the scaled client area (at creation).
+  void ApplyDpi(int dpi, bool fitWindow);
+  void MakeFont(int dpi);
+  // WM_DPICHANGED: the window moved to a monitor of another resolution.
+  void DpiChanged(HWND wnd, int dpi, const RECT& suggested);
   void ApplyFormBounds();
   void ReportFormBounds();
   void ApplyVisible();
@@ -147,6 +153,7 @@ private:
   std::unordered_map<int, TNode*> FById;
   HWND FMainWnd = nullptr;
   HFONT FFont = nullptr;
+  int FFontDpi = 0;  // the resolution FFont was made for
   UINT FTaskbarCreated = 0;
   int FNextId = 1000;
   UINT_PTR FNextTimerId = 1;
