@@ -237,9 +237,7 @@ void TFormMain::FormCreate() {
 
 void TFormMain::FormDestroy() {
   // A running check is dropped: its download ends and nothing waits for it.
-  TimerCheck.SetEnabled(false);
-  if (FCheck) FCheck->Http->Abort();
-  FCheck.reset();
+  if (const std::shared_ptr<TCheckJob> job = DropCheck()) job->Http->Abort();
   try {
     SaveSettings();
   } catch (const std::exception& e) {
@@ -451,8 +449,7 @@ bool TFormMain::StartCheck(bool timed) {
   TimerCheck.SetEnabled(true);
   const auto done = [this, job] {
     if (FCheck != job) return;  // ended at its deadline or by closing
-    FCheck.reset();
-    TimerCheck.SetEnabled(false);
+    DropCheck();
     if (EndCheck(*job) && FCheckTimed) {
       PlayWave(FSoundFile);
       Application.Restore();
@@ -461,19 +458,21 @@ bool TFormMain::StartCheck(bool timed) {
   try {
     FPlatform.RunInBackground([job] { job->Run(); }, done);
   } catch (const std::exception& e) {
-    FCheck.reset();
-    TimerCheck.SetEnabled(false);
+    DropCheck();
     AddLog(u"  " + MessageOf(e));
     AddLog(u"  ...End\r\n");
   }
   return true;
 }
 
-void TFormMain::TimerCheckTimer() {
+std::shared_ptr<TCheckJob> TFormMain::DropCheck() {
   TimerCheck.SetEnabled(false);
-  if (!FCheck) return;
-  const std::shared_ptr<TCheckJob> job = std::move(FCheck);
-  FCheck.reset();
+  return std::move(FCheck);
+}
+
+void TFormMain::TimerCheckTimer() {
+  const std::shared_ptr<TCheckJob> job = DropCheck();
+  if (!job) return;
   job->Http->Abort();
   AddLog(u"  " + DownloadDeadlineMessage(kCheckLimits.DeadlineMs));
   AddLog(u"  ...End\r\n");

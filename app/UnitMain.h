@@ -153,6 +153,9 @@ protected:
   // end on the window's thread (true on a hit).
   std::shared_ptr<TCheckJob> BeginCheck();
   bool EndCheck(TCheckJob& job);
+  // Takes the running check out of the form (nullptr when none runs) and
+  // stops its deadline.
+  std::shared_ptr<TCheckJob> DropCheck();
   // The running check, started by StartCheck; whether a timer started it.
   std::shared_ptr<TCheckJob> FCheck;
   bool FCheckTimed = false;
