@@ -726,6 +726,11 @@ ping_summary() { # FILE: "N answers, slowest M ms" or the misses
 }
 pings_all_answered() { [ -s "$1" ] && ! grep -q missed "$1"; }
 seconds_passed() { [ "$(date +%s)" -ge "$1" ]; }
+# open_app DIR: starts DIR/oriskel.exe and opens its window from the tray.
+open_app() {
+  start_app "$1" "$1"
+  probe wait-window 30 >/dev/null && probe tray-click >/dev/null && wait_until 10 probe_is 1 visible
+}
 
 dir_g=$(make_app_dir run-g)
 silent_g="$base/test/read.cgi/test/silent/"
@@ -735,8 +740,7 @@ url=$silent_g
 [timer]
 interval=600000
 EOF
-start_app "$dir_g" "$dir_g"
-if probe wait-window 30 >/dev/null && probe tray-click >/dev/null && wait_until 10 probe_is 1 visible; then
+if open_app "$dir_g"; then
   press_return
   if wait_until 20 log_has_count '  Check Start\.\.\.' 1; then
     # The server holds the request for the whole 30 s wait: ping for 8 s of it.
@@ -773,8 +777,7 @@ url=$base/test/read.cgi/test/bigslow16/
 [timer]
 interval=600000
 EOF
-start_app "$dir_g2" "$dir_g2"
-if probe wait-window 30 >/dev/null && probe tray-click >/dev/null && wait_until 10 probe_is 1 visible; then
+if open_app "$dir_g2"; then
   press_return
   # 16 MiB arrive over about 6 s, then about 280,000 responses are parsed.
   if ping_while "$work/pings-large.txt" log_has_count '  \.\.\.End' 1; then

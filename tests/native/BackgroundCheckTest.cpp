@@ -11,20 +11,12 @@
 #include "UnitMain.h"
 
 using namespace oriskel;
-using oriskel::fakes::Sjis;
 using oriskel::fakes::TFakePlatform;
 using oriskel::fakes::TFakeReply;
 
 namespace {
 
 String U(const std::string& utf8) { return Utf8ToString(utf8); }
-
-TFakeReply Reply(const std::string& utf8Dat, TDateTime lastModified) {
-  TFakeReply r;
-  r.Body = Sjis(utf8Dat);
-  r.LastModified = lastModified;
-  return r;
-}
 
 const char* const kTwo =
     "名無しさん<>sage<>2026/12/15(火) 10:00:00.00 ID:AbC<> 一 <>スレ\n"
@@ -64,7 +56,7 @@ protected:
 };
 
 TEST_F(BackgroundCheckTest, TheBlockIsLoggedInTwoStepsAsOneCheckLogsIt) {
-  platform.Replies.push_back(Reply(kTwo, lm1));
+  platform.Replies.push_back(TFakeReply::Dat(kTwo, lm1));
   PressEnter();
   EXPECT_TRUE(form.Checking());
   EXPECT_TRUE(form.TimerCheck.Enabled());
@@ -92,7 +84,7 @@ TEST_F(BackgroundCheckTest, TheBlockIsLoggedInTwoStepsAsOneCheckLogsIt) {
 }
 
 TEST_F(BackgroundCheckTest, NoSecondCheckStartsWhileOneRuns) {
-  platform.Replies.push_back(Reply(kTwo, lm1));
+  platform.Replies.push_back(TFakeReply::Dat(kTwo, lm1));
   form.TimerMainTimer();
   PressEnter();
   form.TimerMainTimer();
@@ -102,7 +94,7 @@ TEST_F(BackgroundCheckTest, NoSecondCheckStartsWhileOneRuns) {
   EXPECT_TRUE(form.TimerMain.Enabled()) << "Enter still restarts the countdown";
 
   platform.RunPending();
-  platform.Replies.push_back(Reply(kTwo, lm1));
+  platform.Replies.push_back(TFakeReply::Dat(kTwo, lm1));
   PressEnter();  // the first one ended: this one starts
   EXPECT_EQ(platform.Pending.size(), 1u);
   platform.RunPending();
@@ -112,7 +104,7 @@ TEST_F(BackgroundCheckTest, NoSecondCheckStartsWhileOneRuns) {
 
 TEST_F(BackgroundCheckTest, ATimedHitPlaysAndRestoresOnlyWhenItsCheckEnds) {
   MinimiseToTray();
-  platform.Replies.push_back(Reply(kTwo, lm1));
+  platform.Replies.push_back(TFakeReply::Dat(kTwo, lm1));
   form.TimerMainTimer();
   EXPECT_TRUE(platform.Sounds.empty());
   EXPECT_FALSE(form.Visible());
@@ -124,7 +116,7 @@ TEST_F(BackgroundCheckTest, ATimedHitPlaysAndRestoresOnlyWhenItsCheckEnds) {
 
   // Back in the tray, a timed check without a new response by the name stays silent.
   MinimiseToTray();
-  platform.Replies.push_back(Reply(kTwo, lm1));
+  platform.Replies.push_back(TFakeReply::Dat(kTwo, lm1));
   form.TimerMainTimer();
   platform.RunPending();
   EXPECT_EQ(platform.Sounds.size(), 1u);
@@ -132,12 +124,12 @@ TEST_F(BackgroundCheckTest, ATimedHitPlaysAndRestoresOnlyWhenItsCheckEnds) {
 }
 
 TEST_F(BackgroundCheckTest, ADownloadPastItsDeadlineEndsTheCheckAndKeepsTheRecords) {
-  platform.Replies.push_back(Reply(kTwo, lm1));
+  platform.Replies.push_back(TFakeReply::Dat(kTwo, lm1));
   PressEnter();
   platform.RunPending();
   ASSERT_EQ(form.FItems.Count(), 2);
 
-  platform.Replies.push_back(Reply(kThree, lm2));  // would arrive after the deadline
+  platform.Replies.push_back(TFakeReply::Dat(kThree, lm2));  // would arrive after the deadline
   MinimiseToTray();
   form.TimerMainTimer();
   const std::size_t mark = Log().size() - 2;
@@ -161,7 +153,7 @@ TEST_F(BackgroundCheckTest, ADownloadPastItsDeadlineEndsTheCheckAndKeepsTheRecor
   EXPECT_FALSE(form.Visible());
 
   // The next check takes the thread as it is now.
-  platform.Replies.push_back(Reply(kThree, lm2));
+  platform.Replies.push_back(TFakeReply::Dat(kThree, lm2));
   form.TimerMainTimer();
   platform.RunPending();
   EXPECT_EQ(LogSince(mark + 5)[4], U("  新着有! レス3 - 3"));
@@ -171,7 +163,7 @@ TEST_F(BackgroundCheckTest, ADownloadPastItsDeadlineEndsTheCheckAndKeepsTheRecor
 }
 
 TEST_F(BackgroundCheckTest, AnAnswerPastTheSizeLimitIsLoggedAsAFailedDownload) {
-  platform.Replies.push_back(Reply(kTwo, lm1));
+  platform.Replies.push_back(TFakeReply::Dat(kTwo, lm1));
   PressEnter();
   platform.RunPending();
   platform.Replies.push_back(TFakeReply::Failure(DownloadTooLargeMessage(kCheckLimits.MaxBytes)));
@@ -185,7 +177,7 @@ TEST_F(BackgroundCheckTest, AnAnswerPastTheSizeLimitIsLoggedAsAFailedDownload) {
 }
 
 TEST_F(BackgroundCheckTest, ClosingDuringACheckAbortsItAndStillSavesTheSettings) {
-  platform.Replies.push_back(Reply(kTwo, lm1));
+  platform.Replies.push_back(TFakeReply::Dat(kTwo, lm1));
   form.TimerMainTimer();
   form.FormDestroy();
   EXPECT_EQ(platform.Aborts, 1);

@@ -10,7 +10,6 @@
 #include "UnitMain.h"
 
 using namespace oriskel;
-using oriskel::fakes::Sjis;
 using oriskel::fakes::TFakePlatform;
 using oriskel::fakes::TFakeReply;
 
@@ -57,13 +56,6 @@ private:
     return buf;
   }
 };
-
-TFakeReply Reply(const std::string& utf8Dat, TDateTime lastModified) {
-  TFakeReply r;
-  r.Body = Sjis(utf8Dat);
-  r.LastModified = lastModified;
-  return r;
-}
 
 const char* const kThread =
     "名無しさん<>sage<>2026/12/15(火) 10:00:00.00 ID:AbC<> 一 <>スレ\n"
@@ -139,7 +131,7 @@ TEST_F(FormMainTest, EnterRunsACheckAndRestartsTheTimer) {
 
   form.Edit1.SetText(u"http://h/test/read.cgi/b/1/");
   form.pop_name1.SetHint(U("観測者"));
-  platform.Replies.push_back(Reply(kThread, 1.5));
+  platform.Replies.push_back(TFakeReply::Dat(kThread, 1.5));
   PressEnter();
   const auto& log = form.MemoResponse.Lines();
   ASSERT_EQ(log.size(), 8u);
@@ -162,7 +154,7 @@ TEST_F(FormMainTest, TimedHitPlaysTheWaveAndRestoresOnlyFromTheTray) {
   form.FSoundFile = u"C:\\sounds\\ding.wav";
 
   // Hidden since start: the sound plays, the window stays hidden.
-  platform.Replies.push_back(Reply(kThread, 1.5));
+  platform.Replies.push_back(TFakeReply::Dat(kThread, 1.5));
   form.TimerMain.DoTimer();
   ASSERT_EQ(platform.Sounds.size(), 1u);
   EXPECT_EQ(platform.Sounds[0], std::make_pair(String(u"C:\\sounds\\ding.wav"), std::uint32_t{0x20001}));
@@ -174,7 +166,7 @@ TEST_F(FormMainTest, TimedHitPlaysTheWaveAndRestoresOnlyFromTheTray) {
   form.Application.DoMinimize();
   EXPECT_FALSE(form.Visible());
   EXPECT_EQ(form.WindowState(), TWindowState::Minimized);
-  platform.Replies.push_back(Reply(std::string(kThread) + "観測者<><>d<> 三 <>\n", 2.5));
+  platform.Replies.push_back(TFakeReply::Dat(std::string(kThread) + "観測者<><>d<> 三 <>\n", 2.5));
   form.TimerMain.DoTimer();
   EXPECT_EQ(platform.Sounds.size(), 2u);
   EXPECT_TRUE(form.Visible());
@@ -182,7 +174,7 @@ TEST_F(FormMainTest, TimedHitPlaysTheWaveAndRestoresOnlyFromTheTray) {
   EXPECT_FALSE(form.Application.Minimized());
 
   // A tick without a hit plays nothing.
-  platform.Replies.push_back(Reply(kThread, 2.5));
+  platform.Replies.push_back(TFakeReply::Dat(kThread, 2.5));
   form.TimerMain.DoTimer();
   EXPECT_EQ(platform.Sounds.size(), 2u);
 }

@@ -43,6 +43,13 @@ private:
   TDateTime FLastModified = 0;
 };
 
+TFakeReply TFakeReply::Dat(const std::string& utf8Dat, TDateTime lastModified) {
+  TFakeReply r;
+  r.Body = Sjis(utf8Dat);
+  r.LastModified = lastModified;
+  return r;
+}
+
 void TFakePlatform::RunInBackground(std::function<void()> work, std::function<void()> done) {
   Pending.push_back(TPendingWork{std::move(work), std::move(done)});
   if (!HoldBackgroundWork) RunPending();

@@ -28,6 +28,8 @@ struct TFakeReply {
     r.Error = std::move(message);
     return r;
   }
+  // A 200 reply whose dat is given as UTF-8 and sent as CP932.
+  static TFakeReply Dat(const std::string& utf8Dat, TDateTime lastModified);
 };
 
 struct TFakeRequest {
