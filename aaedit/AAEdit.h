@@ -78,9 +78,18 @@ public:
   // `index` is Count or more. Throws EAEListError for a negative index.
   void Insert(int index, std::u16string_view text);
 
+  // Inserts one new line per element of `texts`, in order, before `index`
+  // (appends them when `index` is Count or more), moving the lines after
+  // them once. Throws EAEListError for a negative index.
+  void InsertLines(int index, const std::vector<std::u16string_view>& texts);
+
   // Removes and frees the line at `index`; an index outside 0..Count - 1 is
   // ignored.
   void Delete(int index);
+
+  // Removes and frees the `count` lines from `index` on, clamped to the
+  // store.
+  void DeleteRange(int index, int count);
 
   // Frees every line and empties the store.
   void Clear();
@@ -133,6 +142,14 @@ using TNotifyEvent = std::function<void(TCustomAAEdit& Sender)>;
 // keeps the direction events from firing. Scrolling happens either way.
 using TMouseWheelEvent = std::function<void(TCustomAAEdit& Sender, int Delta, TAEPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent = std::function<void(TCustomAAEdit& Sender, TAEPoint MousePos, bool& Handled)>;
+// The key events: Key is the virtual key (a handler may change it, which the
+// view no longer reads), Shift and Ctrl the modifier states.
+using TKeyEvent = std::function<void(TCustomAAEdit& Sender, std::uint16_t& Key, bool Shift, bool Ctrl)>;
+// A typed character before it is inserted: a handler that changes Key
+// changes what is inserted; one that sets it to 0 inserts nothing.
+using TKeyPressEvent = std::function<void(TCustomAAEdit& Sender, char16_t& Key)>;
+// The mouse events, with the pointer in client coordinates.
+using TMouseEvent = std::function<void(TCustomAAEdit& Sender, int X, int Y)>;
 
 enum TAEBorderStyle : std::uint8_t { absNone = 0, absSingle = 1 };
 
@@ -331,6 +348,41 @@ public:
   int PrevCaretStop(const TAEItem& item, int col) const;
   bool SelectWord();
 
+  // --- Mouse ----------------------------------------------------------------
+  // Scroll steps while the button is held with the pointer at client x / y
+  // outside the text area: half the distance outside, 0 inside.
+  int AutoScrollStepX(int x) const;
+  int AutoScrollStepY(int y) const;
+  // Whether a press at (document x, row) starts a selection drag instead of
+  // a selection. This view has no selection drag: the answer is false, and a
+  // descendant that moves selections by dragging answers here and drops in
+  // DropSelection.
+  virtual bool CanStartDrag(int x, int row);
+  virtual void DropSelection();
+
+  // --- Editing --------------------------------------------------------------
+  void InsertText(std::u16string_view text);
+  void InsertAtCaret(std::u16string_view text, bool& linesChanged, bool deferFinish);
+  void DeleteSelection(bool& linesChanged, std::u16string_view text);
+  void DeleteBack();
+  void DeleteForward();
+  void AfterEdit(bool linesChanged);
+  void DoChangeText();
+  void AddLine(std::u16string_view text);
+
+  // --- Clipboard ------------------------------------------------------------
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanPaste();
+
+  // --- Keyboard -------------------------------------------------------------
+  void MoveCaretHorz(bool left, bool extend);
+  void MoveCaretVert(bool up, bool extend);
+  void MoveCaretHomeEnd(bool home, bool document, bool extend);
+  void ResetSelKind();
+  void FinishCaretMove(bool extend, bool rememberX);
+
   // --- Properties ---------------------------------------------------------
   TAEBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
   void SetBorderStyle(TAEBorderStyle value);
@@ -474,6 +526,11 @@ protected:
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelDown;
   TMouseWheelUpDownEvent OnMouseWheelUp;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
 
   // The grid lines of a background cell of `row`.
   void DrawGridLines(TAESurface& dc, const TAERect& rect, int row);
@@ -485,6 +542,21 @@ protected:
   void WMMouseWheel(TAEMessage& message);
   void WMSetFocus(TAEMessage& message);
   void WMKillFocus(TAEMessage& message);
+  void WMLButtonDown(TAEMessage& message);
+  void WMMouseMove(TAEMessage& message);
+  void WMLButtonUp(TAEMessage& message);
+  void WMLButtonDblClk(TAEMessage& message);
+  void WMRButtonUp(TAEMessage& message);
+  void WMGetDlgCode(TAEMessage& message);
+  void WMKeyDown(TAEMessage& message);
+  void WMChar(TAEMessage& message);
+  void WMImeComposition(TAEMessage& message);
+  void WMContextMenu(TAEMessage& message);
+  // The mouse events' default processing: the event, then the toolkit's.
+  void MouseDefault(TAEMessage& message, const TMouseEvent& event);
+  // Moves the caret right past a character reference it stands inside of
+  // (an edit can join text around the caret into one).
+  void CaretOutOfReference();
   // The font-change handling, run by SetFont.
   void FontChanged();
 
@@ -516,6 +588,8 @@ protected:
   int FWidth = 0;
   int FHeight = 0;
   TAECursor FCursor = TAECursor::IBeam;
+  // A press started a selection drag that the release drops.
+  bool FDragPending = false;
 
   TAEBorderStyle FBorderStyle = absSingle;
   bool FReadOnly = false;
@@ -562,6 +636,11 @@ public:
   using TCustomAAEdit::OnMouseWheel;
   using TCustomAAEdit::OnMouseWheelDown;
   using TCustomAAEdit::OnMouseWheelUp;
+  using TCustomAAEdit::OnKeyDown;
+  using TCustomAAEdit::OnKeyPress;
+  using TCustomAAEdit::OnMouseDown;
+  using TCustomAAEdit::OnMouseMove;
+  using TCustomAAEdit::OnMouseUp;
 };
 
 // The view that other code drives through numbered window messages.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "AAEdit.h"
@@ -84,6 +85,26 @@ void TAEStrings::Insert(int index, std::u16string_view text) {
   auto item = std::make_unique<TAEItem>();
   item->Text.assign(text);
   FItems.insert(FItems.begin() + index, std::move(item));
+}
+
+void TAEStrings::InsertLines(int index, const std::vector<std::u16string_view>& texts) {
+  if (index < 0) throw EAEListError(index);
+  std::vector<std::unique_ptr<TAEItem>> made;
+  made.reserve(texts.size());
+  for (std::u16string_view text : texts) {
+    made.push_back(std::make_unique<TAEItem>());
+    made.back()->Text.assign(text);
+  }
+  const std::size_t at = std::min(static_cast<std::size_t>(index), FItems.size());
+  FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(made.begin()),
+                std::make_move_iterator(made.end()));
+}
+
+void TAEStrings::DeleteRange(int index, int count) {
+  const int first = std::max(0, index);
+  const int last = static_cast<int>(std::min<long long>(Count(), static_cast<long long>(index) + std::max(0, count)));
+  if (last <= first) return;
+  FItems.erase(FItems.begin() + first, FItems.begin() + last);
 }
 
 void TAEStrings::Delete(int index) {
