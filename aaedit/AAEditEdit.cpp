@@ -271,6 +271,14 @@ void TCustomAAEdit::AfterEdit(bool linesChanged) {
   InvalidateRuler();
   SelAnchor = {CaretCol, CaretRow};
   SelActive = SelAnchor;
+  // An empty box stays current through edits at the caret; when they
+  // removed the rows it stood on, it moves up to the last line, so that a
+  // later Shift+press cannot stretch it from outside the text.
+  if (SelKind == askBox || SelKind == askAltBox) {
+    const int lastRow = FLines.Count() - 1;
+    BoxAnchor.Y = std::min(BoxAnchor.Y, lastRow);
+    BoxActive.Y = std::min(BoxActive.Y, lastRow);
+  }
   NormalizeSelection();
   if (linesChanged) {
     UpdateScrollBars(true, false);

@@ -334,3 +334,28 @@ TEST(AAEditEditRetokenise, AnEditTokenisesOnlyTheLinesItTouched) {
 }
 
 }  // namespace
+
+namespace {
+
+class AAEditEditBoxTest : public aaedit_test::TEditorTest {};
+
+TEST_F(AAEditEditBoxTest, AnEmptyBoxOnARemovedRowMovesUpWithTheText) {
+  // An Alt click leaves an empty box on the last row; Backspace then joins
+  // that row to the one above, and a Shift+press stretches the box.
+  Load(u"abc\r\ndef");
+  Press(view.LeftMargin, Y(1), {aaedit::AE_VK_MENU});
+  Release(view.LeftMargin, Y(1));
+  ASSERT_EQ(view.SelKind, aaedit::askAltBox);
+  Key(aaedit::AE_VK_BACK);
+  ASSERT_EQ(Text(), u"abcdef");
+  EXPECT_EQ(view.BoxAnchor.Y, 0);
+  Press(X(4, 0), Y(0), {aaedit::AE_VK_SHIFT});
+  Release(X(4, 0), Y(0));
+  EXPECT_EQ(view.BoxRect.Bottom, 0);
+  EXPECT_EQ(view.GetSelText(), u"abcd\r\n");
+  Key(aaedit::AE_VK_DELETE);
+  EXPECT_EQ(Text(), u"ef");
+  ExpectSound();
+}
+
+}  // namespace
