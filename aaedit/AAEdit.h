@@ -209,6 +209,10 @@ struct TAEPaintObjects {
 // raised an error (memory); the list then holds the lines made so far.
 bool SplitText(TAEStrList& list, std::u16string_view text);
 
+// The lines of `text` by the same rules as SplitText, as views into `text`
+// (nothing is copied).
+std::vector<std::u16string_view> SplitTextViews(std::u16string_view text);
+
 // Widths of the code units in the view's font, shared by every view of the
 // process; -1 marks a unit not measured yet. UpdateMetrics resets it.
 extern std::int32_t CharWidthCache[65536];

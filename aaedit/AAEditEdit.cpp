@@ -28,14 +28,6 @@ void EraseColumns(TAEItem& item, int first, int last) {
   item.Dirty = true;
 }
 
-// The lines of `text` as SplitText makes them, as views into `list`.
-std::vector<std::u16string_view> LinesOf(TAEStrList& list) {
-  std::vector<std::u16string_view> lines;
-  lines.reserve(static_cast<std::size_t>(list.Count()));
-  for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list.Get(i).Text);
-  return lines;
-}
-
 }  // namespace
 
 void TCustomAAEdit::InsertText(std::u16string_view text) {
@@ -64,23 +56,27 @@ void TCustomAAEdit::InsertAtCaret(std::u16string_view text, bool& linesChanged, 
   TAEItem& line = FLines.Get(CaretRow);
   const int col = ClampCol(CaretCol, line);
   if (HasCrLf(text)) {
-    TAEStrList parts;
-    SplitText(parts, text);
-    const int n = parts.Count();
-    std::u16string tail = line.Text.substr(static_cast<std::size_t>(col));
+    std::vector<std::u16string_view> parts = SplitTextViews(text);
+    const std::size_t n = parts.size();
+    const std::u16string_view lastPart = parts[n - 1];
+    std::u16string last;
+    last.reserve(lastPart.size() + line.Text.size() - static_cast<std::size_t>(col));
+    last.append(lastPart).append(line.Text, static_cast<std::size_t>(col), std::u16string::npos);
     line.Text.resize(static_cast<std::size_t>(col));
-    line.Text += parts.Get(0).Text;
-    std::vector<std::u16string_view> inserted = LinesOf(parts);
-    inserted.erase(inserted.begin());
-    std::u16string last = parts.Get(n - 1).Text + tail;
-    const int lastLength = static_cast<int>(parts.Get(n - 1).Text.size());
-    inserted.back() = last;
-    FLines.InsertLines(CaretRow + 1, inserted);
-    ParseItem(FLines.Get(CaretRow));
+    line.Text.append(parts[0]);
+    parts.erase(parts.begin());
+    parts.back() = last;
+    FLines.InsertLines(CaretRow + 1, parts);
+    // The line the caret leaves is finished for now: it gives back the room
+    // that typing grew, and is tokenised again when it is next read (only
+    // the rows on screen, as after a load).
+    line.Text.shrink_to_fit();
+    line.Atts = TAEAttRecs(1);
+    line.Dirty = true;
     PrevRow = CaretRow;
     const int top = CaretRow * LineHeight + TopMargin - VertPos;
-    CaretRow += n - 1;
-    CaretCol = lastLength;
+    CaretRow += static_cast<int>(n) - 1;
+    CaretCol = static_cast<int>(lastPart.size());
     InvalidateBand(top, ClientHeight);
     linesChanged = true;
   } else {
@@ -140,11 +136,7 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
         int deleteLast = last;
         if (last == count - 1 && FLines.Get(last).Text.empty()) deleteLast = last - 1;
         FLines.DeleteRange(first, deleteLast - first + 1);
-        if (!text.empty()) {
-          TAEStrList parts;
-          SplitText(parts, text);
-          FLines.InsertLines(first, LinesOf(parts));
-        }
+        if (!text.empty()) FLines.InsertLines(first, SplitTextViews(text));
         linesChanged = true;
         if (FLines.Count() == 0) AddLine(u"");
         // Deleting the last lines leaves the caret at the end of the text.

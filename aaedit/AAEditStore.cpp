@@ -144,4 +144,10 @@ bool SplitText(TAEStrList& list, std::u16string_view text) {
   }
 }
 
+std::vector<std::u16string_view> SplitTextViews(std::u16string_view text) {
+  std::vector<std::u16string_view> lines;
+  ForEachLine(text, [&lines](std::u16string_view line) { lines.push_back(line); });
+  return lines;
+}
+
 }  // namespace aaedit
