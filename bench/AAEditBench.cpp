@@ -464,6 +464,24 @@ void BM_Paste(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes(text)));
 }
 
+// The same lines loaded with SetText: the baseline of a paste, in the same
+// run and with the same allocator state.
+void BM_LoadLines(benchmark::State& state) {
+  const std::u16string& text = PasteText(state.range(0));
+  TOpenView v;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.View.SetText(u"");
+    v.Host.Invalidated.clear();
+    void* large = std::malloc(16 * 1024 * 1024);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
+    state.ResumeTiming();
+    v.View.SetText(text);
+  }
+  state.counters["lines"] = v.View.Lines().Count();
+}
+
 // What an editing session without undo leaves in the store: 100,000
 // characters typed into an empty view, a line end after every 60, set
 // against the text's UTF-16 size.
@@ -509,6 +527,8 @@ void BM_TypedStore(benchmark::State& state) {
 BENCHMARK(BM_TypeChar)->Arg(10)->Arg(100000)->ArgName("lines")->Unit(benchmark::kMicrosecond)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_Paste)->Arg(10000)->Arg(100000)->ArgName("lines")->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_LoadLines)->Arg(10000)->Arg(100000)->ArgName("lines")->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_TypedStore)->Iterations(1);
 
@@ -590,6 +610,10 @@ int main(int argc, char** argv) {
     std::printf("pasting lines: %.2f ms for 100000, %.2f ms for 10000: %.2f x (goal: at most 12)\n",
                 t["BM_Paste/lines:100000"] / 1e6, t["BM_Paste/lines:10000"] / 1e6,
                 t["BM_Paste/lines:100000"] / t["BM_Paste/lines:10000"]);
+  if (has("BM_LoadLines/lines:10000") && has("BM_LoadLines/lines:100000"))
+    std::printf("loading the same lines (SetText): %.2f ms for 100000, %.2f ms for 10000: %.2f x\n",
+                t["BM_LoadLines/lines:100000"] / 1e6, t["BM_LoadLines/lines:10000"] / 1e6,
+                t["BM_LoadLines/lines:100000"] / t["BM_LoadLines/lines:10000"]);
   if (has("BM_TypedStore/iterations:1"))
     std::printf("line store after typing 100000 characters: %.2f x the text's size (goal: at most 3; after a "
                 "load: %.2f x)\n",
