@@ -26,6 +26,14 @@ cleanup() {
 }
 trap cleanup EXIT
 trap 'exit 130' INT TERM
+# The window manager moves and resizes windows on Alt+drag; here Alt+drag
+# belongs to the view (box selection), so openbox gets a configuration of
+# its own without those bindings.
+mkdir -p "$work/xdg/openbox"
+if [ -f /etc/xdg/openbox/rc.xml ]; then
+  sed 's/button="A-/button="W-C-S-/g' /etc/xdg/openbox/rc.xml > "$work/xdg/openbox/rc.xml"
+  export XDG_CONFIG_HOME=$work/xdg
+fi
 # shellcheck source=xvfb-env.sh
 . scripts/xvfb-env.sh || exit 2
 # shellcheck source=wine-env.sh
