@@ -30,8 +30,12 @@ void TCustomAAEdit::CutToClipboard() {
 }
 
 void TCustomAAEdit::PasteFromClipboard() {
-  if (FReadOnly || !CanPaste()) return;
-  InsertText(ClipboardGetText(ClipboardOf(FHost)));
+  if (FReadOnly) return;
+  // The text CanPaste would ask for is the one pasted: one read serves both
+  // (a second read costs a copy of the whole text, and the clipboard may
+  // have changed in between).
+  const std::u16string text = ClipboardGetText(ClipboardOf(FHost));
+  if (!text.empty()) InsertText(text);
 }
 
 bool TCustomAAEdit::CanPaste() {

@@ -169,3 +169,24 @@ TEST_F(AAEditClipboardTest, WithoutAClipboardNothingHappens) {
 }
 
 }  // namespace
+
+namespace {
+
+class AAEditClipboardReadTest : public aaedit_test::TEditorTest {};
+
+TEST_F(AAEditClipboardReadTest, APasteReadsTheClipboardOnce) {
+  Load(u"ab");
+  SetCaret(1, 0);
+  host.TheClipboard.OfferUnicode(u"xyz");
+  host.Send(aaedit::AE_WM_PASTE);
+  EXPECT_EQ(Text(), u"axyzb");
+  EXPECT_EQ(host.TheClipboard.OpenCalls, 1);
+  EXPECT_EQ(host.TheClipboard.CloseCalls, 1);
+  // An empty clipboard pastes nothing and reports no change.
+  host.TheClipboard.OfferUnicode(u"");
+  host.Send(aaedit::AE_WM_PASTE);
+  EXPECT_EQ(Text(), u"axyzb");
+  EXPECT_EQ(changes, 1);
+}
+
+}  // namespace
