@@ -83,6 +83,14 @@ public:
   // them once. Throws EAEListError for a negative index.
   void InsertLines(int index, const std::vector<std::u16string_view>& texts);
 
+  // Inserts the lines of `text` before `index` (appends them when `index` is
+  // Count or more) in one pass: CR, LF and CR LF each end a line, and the
+  // part after the last one is a line too (empty when the text ends with a
+  // line break, or is empty); `suffix` is appended to that last line. Answers
+  // how many lines were inserted (at least one). Throws EAEListError for a
+  // negative index.
+  int InsertSplit(int index, std::u16string_view text, std::u16string_view suffix);
+
   // Removes and frees the line at `index`; an index outside 0..Count - 1 is
   // ignored.
   void Delete(int index);

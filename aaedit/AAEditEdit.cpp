@@ -56,17 +56,19 @@ void TCustomAAEdit::InsertAtCaret(std::u16string_view text, bool& linesChanged, 
   TAEItem& line = FLines.Get(CaretRow);
   const int col = ClampCol(CaretCol, line);
   if (HasCrLf(text)) {
-    std::vector<std::u16string_view> parts = SplitTextViews(text);
-    const std::size_t n = parts.size();
-    const std::u16string_view lastPart = parts[n - 1];
-    std::u16string last;
-    last.reserve(lastPart.size() + line.Text.size() - static_cast<std::size_t>(col));
-    last.append(lastPart).append(line.Text, static_cast<std::size_t>(col), std::u16string::npos);
+    // The first line of the text joins the head of the caret's line; the
+    // rest become new lines, the last of them followed by the caret line's
+    // tail. The lines are split as SplitText splits them (a leading
+    // U+00FE U+00FF is not part of the text).
+    const std::size_t start = text.size() >= 2 && text[0] == u'\u00FE' && text[1] == u'\u00FF' ? 2 : 0;
+    const std::size_t firstBreak = text.find_first_of(u"\r\n", start);
+    const std::size_t rest =
+        firstBreak + (text[firstBreak] == u'\r' && firstBreak + 1 < text.size() && text[firstBreak + 1] == u'\n' ? 2 : 1);
+    const std::u16string tail = line.Text.substr(static_cast<std::size_t>(col));
     line.Text.resize(static_cast<std::size_t>(col));
-    line.Text.append(parts[0]);
-    parts.erase(parts.begin());
-    parts.back() = last;
-    FLines.InsertLines(CaretRow + 1, parts);
+    line.Text.append(text.substr(start, firstBreak - start));
+    const int inserted = FLines.InsertSplit(CaretRow + 1, text.substr(rest), tail);
+    const int lastLength = static_cast<int>(FLines.Get(CaretRow + inserted).Text.size() - tail.size());
     // The line the caret leaves is finished for now: it gives back the room
     // that typing grew, and is tokenised again when it is next read (only
     // the rows on screen, as after a load).
@@ -75,8 +77,8 @@ void TCustomAAEdit::InsertAtCaret(std::u16string_view text, bool& linesChanged, 
     line.Dirty = true;
     PrevRow = CaretRow;
     const int top = CaretRow * LineHeight + TopMargin - VertPos;
-    CaretRow += static_cast<int>(n) - 1;
-    CaretCol = static_cast<int>(lastPart.size());
+    CaretRow += inserted;
+    CaretCol = lastLength;
     InvalidateBand(top, ClientHeight);
     linesChanged = true;
   } else {

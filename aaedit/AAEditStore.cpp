@@ -100,6 +100,36 @@ void TAEStrings::InsertLines(int index, const std::vector<std::u16string_view>& 
                 std::make_move_iterator(made.end()));
 }
 
+int TAEStrings::InsertSplit(int index, std::u16string_view text, std::u16string_view suffix) {
+  if (index < 0) throw EAEListError(index);
+  std::vector<std::unique_ptr<TAEItem>> made;
+  const auto emit = [&made](std::u16string_view line) {
+    made.push_back(std::make_unique<TAEItem>());
+    made.back()->Text.assign(line);
+  };
+  const std::size_t n = text.size();
+  std::size_t s = 0;
+  std::size_t p = 0;
+  while (p < n) {
+    const char16_t c = text[p];
+    if (c == u'\n' || c == u'\r') {
+      emit(text.substr(s, p - s));
+      p += (c == u'\r' && p + 1 < n && text[p + 1] == u'\n') ? 2 : 1;
+      s = p;
+    } else {
+      ++p;
+    }
+  }
+  made.push_back(std::make_unique<TAEItem>());
+  std::u16string& last = made.back()->Text;
+  last.reserve(n - s + suffix.size());
+  last.append(text.substr(s)).append(suffix);
+  const std::size_t at = std::min(static_cast<std::size_t>(index), FItems.size());
+  FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(made.begin()),
+                std::make_move_iterator(made.end()));
+  return static_cast<int>(made.size());
+}
+
 void TAEStrings::DeleteRange(int index, int count) {
   const int first = std::max(0, index);
   const int last = static_cast<int>(std::min<long long>(Count(), static_cast<long long>(index) + std::max(0, count)));

@@ -359,3 +359,31 @@ TEST_F(AAEditEditBoxTest, AnEmptyBoxOnARemovedRowMovesUpWithTheText) {
 }
 
 }  // namespace
+
+namespace {
+
+class AAEditEditSplitTest : public aaedit_test::TEditorTest {};
+
+TEST_F(AAEditEditSplitTest, PastedLinesSplitAsLoadedTextDoes) {
+  struct Case {
+    std::u16string text;
+    std::u16string result;
+    Pos caret;
+  };
+  const std::vector<Case> cases = {
+      {u"\u00FE\u00FF1\r\n2", u"x1\r\n2y", {1, 1}},  // the mark of a UTF-16 text is not text
+      {u"1\n2\r\n3", u"x1\r\n2\r\n3y", {1, 2}},        // a lone LF ends a line once the text has lines
+      {u"\r\n", u"x\r\ny", {0, 1}},
+      {u"1\r\n\r\n", u"x1\r\n\r\ny", {0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.result.begin(), c.result.end()));
+    Load(u"xy");
+    SetCaret(1, 0);
+    view.InsertText(c.text);
+    EXPECT_EQ(Text(), c.result);
+    EXPECT_EQ(Caret(), c.caret);
+  }
+}
+
+}  // namespace
