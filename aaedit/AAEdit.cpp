@@ -89,6 +89,45 @@ void TCustomAAEdit::Dispatch(TAEMessage& message) {
     case AE_WM_PAINT:
       WMPaint(message);
       break;
+    case AE_WM_LBUTTONDOWN:
+      WMLButtonDown(message);
+      break;
+    case AE_WM_MOUSEMOVE:
+      WMMouseMove(message);
+      break;
+    case AE_WM_LBUTTONUP:
+      WMLButtonUp(message);
+      break;
+    case AE_WM_LBUTTONDBLCLK:
+      WMLButtonDblClk(message);
+      break;
+    case AE_WM_RBUTTONUP:
+      WMRButtonUp(message);
+      break;
+    case AE_WM_GETDLGCODE:
+      WMGetDlgCode(message);
+      break;
+    case AE_WM_KEYDOWN:
+      WMKeyDown(message);
+      break;
+    case AE_WM_CHAR:
+      WMChar(message);
+      break;
+    case AE_WM_IME_COMPOSITION:
+      WMImeComposition(message);
+      break;
+    case AE_WM_CONTEXTMENU:
+      WMContextMenu(message);
+      break;
+    case AE_WM_CUT:
+      CutToClipboard();
+      break;
+    case AE_WM_COPY:
+      CopyToClipboard();
+      break;
+    case AE_WM_PASTE:
+      PasteFromClipboard();
+      break;
     case AE_WM_ERASEBKGND:
       // Painting covers every pixel it is asked for; nothing is erased.
       message.Result = 0;

@@ -78,9 +78,26 @@ public:
   // `index` is Count or more. Throws EAEListError for a negative index.
   void Insert(int index, std::u16string_view text);
 
+  // Inserts one new line per element of `texts`, in order, before `index`
+  // (appends them when `index` is Count or more), moving the lines after
+  // them once. Throws EAEListError for a negative index.
+  void InsertLines(int index, const std::vector<std::u16string_view>& texts);
+
+  // Inserts the lines of `text` before `index` (appends them when `index` is
+  // Count or more) in one pass: CR, LF and CR LF each end a line, and the
+  // part after the last one is a line too (empty when the text ends with a
+  // line break, or is empty); `suffix` is appended to that last line. Answers
+  // how many lines were inserted (at least one). Throws EAEListError for a
+  // negative index.
+  int InsertSplit(int index, std::u16string_view text, std::u16string_view suffix);
+
   // Removes and frees the line at `index`; an index outside 0..Count - 1 is
   // ignored.
   void Delete(int index);
+
+  // Removes and frees the `count` lines from `index` on, clamped to the
+  // store.
+  void DeleteRange(int index, int count);
 
   // Frees every line and empties the store.
   void Clear();
@@ -133,6 +150,14 @@ using TNotifyEvent = std::function<void(TCustomAAEdit& Sender)>;
 // keeps the direction events from firing. Scrolling happens either way.
 using TMouseWheelEvent = std::function<void(TCustomAAEdit& Sender, int Delta, TAEPoint MousePos, bool& Handled)>;
 using TMouseWheelUpDownEvent = std::function<void(TCustomAAEdit& Sender, TAEPoint MousePos, bool& Handled)>;
+// The key events: Key is the virtual key (a handler may change it, which the
+// view no longer reads), Shift and Ctrl the modifier states.
+using TKeyEvent = std::function<void(TCustomAAEdit& Sender, std::uint16_t& Key, bool Shift, bool Ctrl)>;
+// A typed character before it is inserted: a handler that changes Key
+// changes what is inserted; one that sets it to 0 inserts nothing.
+using TKeyPressEvent = std::function<void(TCustomAAEdit& Sender, char16_t& Key)>;
+// The mouse events, with the pointer in client coordinates.
+using TMouseEvent = std::function<void(TCustomAAEdit& Sender, int X, int Y)>;
 
 enum TAEBorderStyle : std::uint8_t { absNone = 0, absSingle = 1 };
 
@@ -199,6 +224,10 @@ struct TAEPaintObjects {
 // item per line to `list`, after emptying it. Answers false when splitting
 // raised an error (memory); the list then holds the lines made so far.
 bool SplitText(TAEStrList& list, std::u16string_view text);
+
+// The lines of `text` by the same rules as SplitText, as views into `text`
+// (nothing is copied).
+std::vector<std::u16string_view> SplitTextViews(std::u16string_view text);
 
 // Widths of the code units in the view's font, shared by every view of the
 // process; -1 marks a unit not measured yet. UpdateMetrics resets it.
@@ -343,6 +372,41 @@ public:
   int NextCaretStop(const TAEItem& item, int col, int length) const;
   int PrevCaretStop(const TAEItem& item, int col) const;
   bool SelectWord();
+
+  // --- Mouse ----------------------------------------------------------------
+  // Scroll steps while the button is held with the pointer at client x / y
+  // outside the text area: half the distance outside, 0 inside.
+  int AutoScrollStepX(int x) const;
+  int AutoScrollStepY(int y) const;
+  // Whether a press at (document x, row) starts a selection drag instead of
+  // a selection. This view has no selection drag: the answer is false, and a
+  // descendant that moves selections by dragging answers here and drops in
+  // DropSelection.
+  virtual bool CanStartDrag(int x, int row);
+  virtual void DropSelection();
+
+  // --- Editing --------------------------------------------------------------
+  void InsertText(std::u16string_view text);
+  void InsertAtCaret(std::u16string_view text, bool& linesChanged, bool deferFinish);
+  void DeleteSelection(bool& linesChanged, std::u16string_view text);
+  void DeleteBack();
+  void DeleteForward();
+  void AfterEdit(bool linesChanged);
+  void DoChangeText();
+  void AddLine(std::u16string_view text);
+
+  // --- Clipboard ------------------------------------------------------------
+  void CopyToClipboard();
+  void CutToClipboard();
+  void PasteFromClipboard();
+  bool CanPaste();
+
+  // --- Keyboard -------------------------------------------------------------
+  void MoveCaretHorz(bool left, bool extend);
+  void MoveCaretVert(bool up, bool extend);
+  void MoveCaretHomeEnd(bool home, bool document, bool extend);
+  void ResetSelKind();
+  void FinishCaretMove(bool extend, bool rememberX);
 
   // --- Properties ---------------------------------------------------------
   TAEBorderStyle BorderStyle() const noexcept { return FBorderStyle; }
@@ -491,6 +555,11 @@ protected:
   TMouseWheelEvent OnMouseWheel;
   TMouseWheelUpDownEvent OnMouseWheelDown;
   TMouseWheelUpDownEvent OnMouseWheelUp;
+  TKeyEvent OnKeyDown;
+  TKeyPressEvent OnKeyPress;
+  TMouseEvent OnMouseDown;
+  TMouseEvent OnMouseMove;
+  TMouseEvent OnMouseUp;
 
   // The grid lines of a background cell of `row`.
   void DrawGridLines(TAESurface& dc, const TAERect& rect, int row);
@@ -502,6 +571,21 @@ protected:
   void WMMouseWheel(TAEMessage& message);
   void WMSetFocus(TAEMessage& message);
   void WMKillFocus(TAEMessage& message);
+  void WMLButtonDown(TAEMessage& message);
+  void WMMouseMove(TAEMessage& message);
+  void WMLButtonUp(TAEMessage& message);
+  void WMLButtonDblClk(TAEMessage& message);
+  void WMRButtonUp(TAEMessage& message);
+  void WMGetDlgCode(TAEMessage& message);
+  void WMKeyDown(TAEMessage& message);
+  void WMChar(TAEMessage& message);
+  void WMImeComposition(TAEMessage& message);
+  void WMContextMenu(TAEMessage& message);
+  // The mouse events' default processing: the event, then the toolkit's.
+  void MouseDefault(TAEMessage& message, const TMouseEvent& event);
+  // Moves the caret right past a character reference it stands inside of
+  // (an edit can join text around the caret into one).
+  void CaretOutOfReference();
   // The font-change handling, run by SetFont.
   void FontChanged();
 
@@ -533,6 +617,8 @@ protected:
   int FWidth = 0;
   int FHeight = 0;
   TAECursor FCursor = TAECursor::IBeam;
+  // A press started a selection drag that the release drops.
+  bool FDragPending = false;
 
   TAEBorderStyle FBorderStyle = absSingle;
   bool FReadOnly = false;
@@ -579,6 +665,11 @@ public:
   using TCustomAAEdit::OnMouseWheel;
   using TCustomAAEdit::OnMouseWheelDown;
   using TCustomAAEdit::OnMouseWheelUp;
+  using TCustomAAEdit::OnKeyDown;
+  using TCustomAAEdit::OnKeyPress;
+  using TCustomAAEdit::OnMouseDown;
+  using TCustomAAEdit::OnMouseMove;
+  using TCustomAAEdit::OnMouseUp;
 };
 
 // The view that other code drives through numbered window messages.

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <iterator>
 #include <string>
 
 #include "AAEdit.h"
@@ -86,6 +87,56 @@ void TAEStrings::Insert(int index, std::u16string_view text) {
   FItems.insert(FItems.begin() + index, std::move(item));
 }
 
+void TAEStrings::InsertLines(int index, const std::vector<std::u16string_view>& texts) {
+  if (index < 0) throw EAEListError(index);
+  std::vector<std::unique_ptr<TAEItem>> made;
+  made.reserve(texts.size());
+  for (std::u16string_view text : texts) {
+    made.push_back(std::make_unique<TAEItem>());
+    made.back()->Text.assign(text);
+  }
+  const std::size_t at = std::min(static_cast<std::size_t>(index), FItems.size());
+  FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(made.begin()),
+                std::make_move_iterator(made.end()));
+}
+
+int TAEStrings::InsertSplit(int index, std::u16string_view text, std::u16string_view suffix) {
+  if (index < 0) throw EAEListError(index);
+  std::vector<std::unique_ptr<TAEItem>> made;
+  const auto emit = [&made](std::u16string_view line) {
+    made.push_back(std::make_unique<TAEItem>());
+    made.back()->Text.assign(line);
+  };
+  const std::size_t n = text.size();
+  std::size_t s = 0;
+  std::size_t p = 0;
+  while (p < n) {
+    const char16_t c = text[p];
+    if (c == u'\n' || c == u'\r') {
+      emit(text.substr(s, p - s));
+      p += (c == u'\r' && p + 1 < n && text[p + 1] == u'\n') ? 2 : 1;
+      s = p;
+    } else {
+      ++p;
+    }
+  }
+  made.push_back(std::make_unique<TAEItem>());
+  std::u16string& last = made.back()->Text;
+  last.reserve(n - s + suffix.size());
+  last.append(text.substr(s)).append(suffix);
+  const std::size_t at = std::min(static_cast<std::size_t>(index), FItems.size());
+  FItems.insert(FItems.begin() + static_cast<std::ptrdiff_t>(at), std::make_move_iterator(made.begin()),
+                std::make_move_iterator(made.end()));
+  return static_cast<int>(made.size());
+}
+
+void TAEStrings::DeleteRange(int index, int count) {
+  const int first = std::max(0, index);
+  const int last = static_cast<int>(std::min<long long>(Count(), static_cast<long long>(index) + std::max(0, count)));
+  if (last <= first) return;
+  FItems.erase(FItems.begin() + first, FItems.begin() + last);
+}
+
 void TAEStrings::Delete(int index) {
   if (index < 0 || index >= Count()) return;
   FItems.erase(FItems.begin() + index);
@@ -121,6 +172,12 @@ bool SplitText(TAEStrList& list, std::u16string_view text) {
   } catch (const std::exception&) {
     return false;
   }
+}
+
+std::vector<std::u16string_view> SplitTextViews(std::u16string_view text) {
+  std::vector<std::u16string_view> lines;
+  ForEachLine(text, [&lines](std::u16string_view line) { lines.push_back(line); });
+  return lines;
 }
 
 }  // namespace aaedit

@@ -20,6 +20,7 @@ namespace aaedit {
 
 class TAESurface;
 class TCustomAAEdit;
+class TAEClipboard;
 
 struct TAEPoint {
   int X = 0;
@@ -66,7 +67,48 @@ constexpr std::uint32_t AE_WM_LBUTTONDOWN = 0x0201;
 constexpr std::uint32_t AE_WM_RBUTTONDOWN = 0x0204;
 constexpr std::uint32_t AE_WM_MBUTTONDOWN = 0x0207;
 constexpr std::uint32_t AE_WM_MOUSEWHEEL = 0x020A;
+constexpr std::uint32_t AE_WM_CONTEXTMENU = 0x007B;
+constexpr std::uint32_t AE_WM_GETDLGCODE = 0x0087;
+constexpr std::uint32_t AE_WM_KEYDOWN = 0x0100;
+constexpr std::uint32_t AE_WM_CHAR = 0x0102;
+constexpr std::uint32_t AE_WM_IME_COMPOSITION = 0x010F;
+constexpr std::uint32_t AE_WM_MOUSEMOVE = 0x0200;
+constexpr std::uint32_t AE_WM_LBUTTONUP = 0x0202;
+constexpr std::uint32_t AE_WM_LBUTTONDBLCLK = 0x0203;
+constexpr std::uint32_t AE_WM_RBUTTONUP = 0x0205;
+constexpr std::uint32_t AE_WM_CUT = 0x0300;
+constexpr std::uint32_t AE_WM_COPY = 0x0301;
+constexpr std::uint32_t AE_WM_PASTE = 0x0302;
+constexpr std::uint32_t AE_WM_CLEAR = 0x0303;
 constexpr std::uintptr_t AE_HTCLIENT = 1;
+
+// Dialog codes of WM_GETDLGCODE.
+constexpr std::intptr_t AE_DLGC_WANTARROWS = 0x0001;
+constexpr std::intptr_t AE_DLGC_WANTTAB = 0x0002;
+constexpr std::intptr_t AE_DLGC_WANTALLKEYS = 0x0004;
+constexpr std::intptr_t AE_DLGC_WANTCHARS = 0x0080;
+
+// The result-string bit of WM_IME_COMPOSITION's lParam.
+constexpr std::intptr_t AE_GCS_RESULTSTR = 0x0800;
+
+// Virtual keys.
+constexpr int AE_VK_BACK = 0x08;
+constexpr int AE_VK_TAB = 0x09;
+constexpr int AE_VK_RETURN = 0x0D;
+constexpr int AE_VK_SHIFT = 0x10;
+constexpr int AE_VK_CONTROL = 0x11;
+constexpr int AE_VK_MENU = 0x12;
+constexpr int AE_VK_ESCAPE = 0x1B;
+constexpr int AE_VK_PRIOR = 0x21;
+constexpr int AE_VK_NEXT = 0x22;
+constexpr int AE_VK_END = 0x23;
+constexpr int AE_VK_HOME = 0x24;
+constexpr int AE_VK_LEFT = 0x25;
+constexpr int AE_VK_UP = 0x26;
+constexpr int AE_VK_RIGHT = 0x27;
+constexpr int AE_VK_DOWN = 0x28;
+constexpr int AE_VK_INSERT = 0x2D;
+constexpr int AE_VK_DELETE = 0x2E;
 
 // Scroll bars and scroll codes.
 constexpr int AE_SB_HORZ = 0;
@@ -184,6 +226,24 @@ public:
 
   // GetAsyncKeyState: whether the virtual key is down now.
   virtual bool KeyDown(int virtualKey) = 0;
+
+  // The mouse capture, taken on a left press so that moves and the release
+  // outside the window still reach the view, and given back on the release.
+  virtual void SetCapture() {}
+  virtual void ReleaseCapture() {}
+
+  // The system clipboard as the view's window opens it, or nullptr where
+  // there is none (copy then does nothing and paste finds no text).
+  virtual TAEClipboard* Clipboard() { return nullptr; }
+
+  // The result string of the IME composition that just finished, read from
+  // the window's input context (ImmGetContext, ImmGetCompositionStringW with
+  // GCS_RESULTSTR, ImmReleaseContext). False when there is no input context,
+  // the size is negative or the read gives no characters.
+  virtual bool ImeResultString(std::u16string& text) {
+    (void)text;
+    return false;
+  }
 
   // The platform's default processing of a message (DefWindowProc).
   virtual void DefaultProc(TAEMessage& message) = 0;

@@ -403,6 +403,134 @@ void PaintCases(benchmark::internal::Benchmark* b) {
   b->ArgNames({"lines", "middle"})->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 }
 
+// --- Editing ----------------------------------------------------------------------
+
+// A character typed at the end of a document of 10 or of 100,000 lines: the
+// cost must not grow with the lines the edit does not touch. Every 256
+// characters the last line gets its text back, outside the timing.
+void BM_TypeChar(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  TOpenView v;
+  v.View.SetText(lines == 10 ? ArtLinesText(10, 16, 67) + u"end" : ArtText() + u"end");
+  const int last = v.View.Lines().Count() - 1;
+  const std::u16string base = v.View.Lines().Get(last).Text;
+  const auto toEnd = [&] {
+    v.View.Lines().SetLine(last, base);
+    v.View.CaretRow = last;
+    v.View.CaretCol = static_cast<int>(base.size());
+    v.View.CollapseSelection();
+    v.View.ScrollToCaret();
+    v.Host.Invalidated.clear();
+  };
+  toEnd();
+  int typed = 0;
+  for (auto _ : state) {
+    v.Host.Send(aaedit::AE_WM_CHAR, u'x');
+    if (++typed % 256 == 0) {
+      v.Host.DefaultMessages.clear();
+      state.PauseTiming();
+      toEnd();
+      state.ResumeTiming();
+    }
+  }
+  state.counters["lines"] = v.View.Lines().Count();
+}
+
+// 10,000 or 100,000 lines pasted from the clipboard into an empty view.
+const std::u16string& PasteText(std::int64_t lines) {
+  static const std::u16string small = ArtLinesText(10000, 40, 21);
+  static const std::u16string large = ArtLinesText(100000, 40, 21);
+  return lines == 10000 ? small : large;
+}
+
+void BM_Paste(benchmark::State& state) {
+  const std::u16string& text = PasteText(state.range(0));
+  TOpenView v;
+  v.Host.TheClipboard.OfferUnicode(text);
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.View.SetText(u"");
+    v.Host.Invalidated.clear();
+    // The allocator gathers the small blocks the old document freed when a
+    // large block is asked for next; that belongs to emptying the view, so
+    // it happens here, outside the timing.
+    void* large = std::malloc(16 * 1024 * 1024);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
+    state.ResumeTiming();
+    v.View.PasteFromClipboard();
+  }
+  state.counters["lines"] = v.View.Lines().Count();
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * TextBytes(text)));
+}
+
+// The same lines loaded with SetText: the baseline of a paste, in the same
+// run and with the same allocator state.
+void BM_LoadLines(benchmark::State& state) {
+  const std::u16string& text = PasteText(state.range(0));
+  TOpenView v;
+  for (auto _ : state) {
+    state.PauseTiming();
+    v.View.SetText(u"");
+    v.Host.Invalidated.clear();
+    void* large = std::malloc(16 * 1024 * 1024);
+    benchmark::DoNotOptimize(large);
+    std::free(large);
+    state.ResumeTiming();
+    v.View.SetText(text);
+  }
+  state.counters["lines"] = v.View.Lines().Count();
+}
+
+// What an editing session without undo leaves in the store: 100,000
+// characters typed into an empty view, a line end after every 60, set
+// against the text's UTF-16 size.
+struct TTypedMemory {
+  double StoreBytes = 0;
+  double TextBytes = 0;
+};
+
+const TTypedMemory& TypedMemory() {
+  static const TTypedMemory m = [] {
+    TTypedMemory r;
+    TOpenView v;
+    v.View.SetText(u"");
+    const std::size_t before = gLiveBytes;
+    TSequence seq;
+    seq.State = 777;
+    std::u16string piece;
+    for (int typed = 0; typed < 100000;) {
+      piece.clear();
+      AppendArt(piece, 60, seq);
+      for (char16_t c : piece) {
+        if (c < 0x20) c = u' ';
+        v.Host.Send(aaedit::AE_WM_CHAR, c);
+        ++typed;
+      }
+      v.Host.Send(aaedit::AE_WM_KEYDOWN, aaedit::AE_VK_RETURN);
+      // What the fake window recorded is not the store's.
+      std::vector<aaedit::TAERect>().swap(v.Host.Invalidated);
+      std::vector<std::uint32_t>().swap(v.Host.DefaultMessages);
+    }
+    r.StoreBytes = static_cast<double>(gLiveBytes - before);
+    r.TextBytes = static_cast<double>(TextBytes(v.View.GetAllText()));
+    return r;
+  }();
+  return m;
+}
+
+void BM_TypedStore(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(TypedMemory().StoreBytes);
+  state.counters["store_x_text"] = TypedMemory().StoreBytes / TypedMemory().TextBytes;
+}
+
+BENCHMARK(BM_TypeChar)->Arg(10)->Arg(100000)->ArgName("lines")->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_Paste)->Arg(10000)->Arg(100000)->ArgName("lines")->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_LoadLines)->Arg(10000)->Arg(100000)->ArgName("lines")->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_TypedStore)->Iterations(1);
 
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_SetText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
@@ -473,6 +601,23 @@ int main(int argc, char** argv) {
                   PaintWidth, PaintHeight, std::strcmp(kind, "BM_Paint") == 0 ? "recording" : "null",
                   t[middle] / 1e3, t[middle] / t[small]);
   }
+  if (has("BM_TypeChar/lines:10") && has("BM_TypeChar/lines:100000"))
+    std::printf("typing a character at the end: %.2f us in 100000 lines, %.2f us in 10 lines: %.2f x "
+                "(goal: at most 1.5)\n",
+                t["BM_TypeChar/lines:100000"] / 1e3, t["BM_TypeChar/lines:10"] / 1e3,
+                t["BM_TypeChar/lines:100000"] / t["BM_TypeChar/lines:10"]);
+  if (has("BM_Paste/lines:10000") && has("BM_Paste/lines:100000"))
+    std::printf("pasting lines: %.2f ms for 100000, %.2f ms for 10000: %.2f x (goal: at most 12)\n",
+                t["BM_Paste/lines:100000"] / 1e6, t["BM_Paste/lines:10000"] / 1e6,
+                t["BM_Paste/lines:100000"] / t["BM_Paste/lines:10000"]);
+  if (has("BM_LoadLines/lines:10000") && has("BM_LoadLines/lines:100000"))
+    std::printf("loading the same lines (SetText): %.2f ms for 100000, %.2f ms for 10000: %.2f x\n",
+                t["BM_LoadLines/lines:100000"] / 1e6, t["BM_LoadLines/lines:10000"] / 1e6,
+                t["BM_LoadLines/lines:100000"] / t["BM_LoadLines/lines:10000"]);
+  if (has("BM_TypedStore/iterations:1"))
+    std::printf("line store after typing 100000 characters: %.2f x the text's size (goal: at most 3; after a "
+                "load: %.2f x)\n",
+                TypedMemory().StoreBytes / TypedMemory().TextBytes, LoadMemory().UsableBytes / bytes);
   benchmark::Shutdown();
   return 0;
 }

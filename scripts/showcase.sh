@@ -3,8 +3,10 @@
 # under Wine: the view with every mark, the ruler and the line numbers on,
 # showing a sample text of ours with a few rows selected.
 #
-#   scripts/showcase.sh          the built-in sample
-#   scripts/showcase.sh FILE     a UTF-8 text file instead
+#   scripts/showcase.sh                 the built-in sample
+#   scripts/showcase.sh FILE            a UTF-8 text file instead
+#   scripts/showcase.sh --edit [FILE]   the view as an editor, empty or
+#                                       holding FILE (UTF-8)
 #
 # With a display (DISPLAY set) the window stays open until you close it.
 # Without one it runs on a private X server, saves a picture of the window to
@@ -13,6 +15,11 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
 
+edit=
+if [ "${1:-}" = --edit ]; then
+  edit=1
+  shift
+fi
 file=${1:-}
 if [ -n "$file" ] && [ ! -r "$file" ]; then
   echo "showcase: cannot read $file" >&2
@@ -53,7 +60,8 @@ if [ -z "${ORISKEL_WINEPREFIX:-}" ]; then
 fi
 
 args=()
-[ -n "$file" ] && args=("$("$WINE64" winepath -w "$(realpath "$file")" 2>/dev/null | tr -d '\r')")
+[ -n "$edit" ] && args+=(--edit)
+[ -n "$file" ] && args+=("$("$WINE64" winepath -w "$(realpath "$file")" 2>/dev/null | tr -d '\r')")
 
 if [ -z "$headless" ]; then
   "$WINE64" "$exe" "${args[@]}"

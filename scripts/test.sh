@@ -71,7 +71,7 @@ else
 fi
 
 fuzz_seconds=${ORISKEL_FUZZ_SECONDS:-30}
-for target in fuzz_dat fuzz_ini fuzz_daturl fuzz_tokenizer fuzz_splittext; do
+for target in fuzz_dat fuzz_ini fuzz_daturl fuzz_tokenizer fuzz_splittext fuzz_editor; do
   step "fuzz $target (${fuzz_seconds} s)"
   exe=build/native/fuzz/$target
   [ -x "$exe" ] || { fail 1 "fuzz $target (not built)"; continue; }
@@ -92,14 +92,14 @@ if [ -x build/bench/bench/oriskel_bench ]; then
   build/bench/bench/oriskel_bench --benchmark_min_time=0.1 --benchmark_repetitions=3 2>&1 | sed 's/\x1b\[[0-9;]*m//g' | tail -n 4
 fi
 if [ -x build/bench/bench/aaedit_bench ]; then
-  build/bench/bench/aaedit_bench --benchmark_min_time=0.1 --benchmark_repetitions=3 2>&1 | sed 's/\x1b\[[0-9;]*m//g' | tail -n 13
+  build/bench/bench/aaedit_bench --benchmark_min_time=0.1 --benchmark_repetitions=3 2>&1 | sed 's/\x1b\[[0-9;]*m//g' | tail -n 17
 fi
 
 step "Windows tests under Wine"
 if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   ORISKEL_WINE_BENCH=1 bash scripts/wine-tests.sh build/x86_64 >"$logs/wine.log" 2>&1
   status=$?
-  grep -E '^\[  (PASSED|FAILED) |: Failure$|^log append|^bare edit|^repaint' "$logs/wine.log" | head -n 60
+  grep -E '^\[  (PASSED|FAILED) |: Failure$|^log append|^bare edit|^repaint|^typing|^pasting|^  (view|EDIT|RichEdit):' "$logs/wine.log" | head -n 60
   [ "$status" -eq 0 ] || tail -n 80 "$logs/wine.log"
   count_gtest "Wine tests" "$logs/wine.log" "$status"
 else
@@ -130,6 +130,20 @@ if [ -f build/x86_64/win32/oriskel.exe ]; then
   elif [ "$status" -ne 0 ] || [ -z "$e2e_pass" ]; then tail -n 30 "$logs/e2e.log"; fail 1 "end-to-end (exit status $status)"; fi
 else
   fail 1 "end-to-end (oriskel.exe not built)"
+fi
+
+step "the showcase's editor driven with xdotool"
+if [ -f build/x86_64/tools/oriskel-showcase.exe ]; then
+  bash scripts/showcase-edit-test.sh build/x86_64 >"$logs/showcase-edit.log" 2>&1
+  status=$?
+  grep -E '^(ok|FAIL):' "$logs/showcase-edit.log"
+  edit_pass=$(grep -c '^ok:' "$logs/showcase-edit.log")
+  edit_fail=$(grep -c '^FAIL:' "$logs/showcase-edit.log")
+  pass "$edit_pass"
+  if [ "$edit_fail" -gt 0 ]; then fail "$edit_fail" "showcase editor"
+  elif [ "$status" -ne 0 ]; then tail -n 20 "$logs/showcase-edit.log"; fail 1 "showcase editor (exit status $status)"; fi
+else
+  fail 1 "showcase editor (oriskel-showcase.exe not built)"
 fi
 
 echo

@@ -2,16 +2,20 @@
 // mark, the ruler and the line numbers on, for looking at and screenshots.
 //
 //   oriskel-showcase.exe [FILE]
+//   oriskel-showcase.exe --edit [FILE]
 //
 // Shows a sample of our own (a cat drawn with full-width spaces, spaces in
 // error positions, tabs, character references, a link, an anchor, keywords,
 // a character Shift_JIS cannot carry and an overlong line) with a few rows
-// selected as lines; FILE, a UTF-8 text, is shown instead when given.
+// selected as lines; FILE, a UTF-8 text, is shown instead when given. The
+// view is read-only there. With --edit the view is an editor with the
+// keyboard focus, holding FILE or an empty text.
 #include <windows.h>
 
 #include <shellapi.h>
 
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,8 +108,9 @@ struct TShowcase {
 void ShowError(HWND owner, const std::wstring& text) { MessageBoxW(owner, text.c_str(), kCaption, MB_OK | MB_ICONERROR); }
 
 // Makes the view inside `wnd` with every mark on and gives it `text`.
-void SetUpView(TShowcase& show, HWND wnd, const std::u16string& text, bool sample) {
+void SetUpView(TShowcase& show, HWND wnd, const std::u16string& text, bool sample, bool edit) {
   aaedit::TExAAEdit& view = show.View;
+  view.SetReadOnly(!edit);
   show.Host = std::make_unique<TWin32AAEditHost>(view, wnd);
   show.Host->OnError = [wnd](const std::u16string& message) {
     ShowError(wnd, std::wstring(message.begin(), message.end()));
@@ -178,12 +183,20 @@ LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   std::u16string text = SampleText();
   bool sample = true;
+  bool edit = false;
   {
     int argc = 0;
     const TLocalBuffer<wchar_t*> argv(CommandLineToArgvW(GetCommandLineW(), &argc));
-    if (argv && argc > 1) {
-      if (!ReadUtf8File(argv.get()[1], text)) {
-        ShowError(nullptr, std::wstring(L"Cannot read the UTF-8 text ") + argv.get()[1]);
+    int next = 1;
+    if (argv && argc > next && std::wcscmp(argv.get()[next], L"--edit") == 0) {
+      edit = true;
+      sample = false;
+      text.clear();
+      ++next;
+    }
+    if (argv && argc > next) {
+      if (!ReadUtf8File(argv.get()[next], text)) {
+        ShowError(nullptr, std::wstring(L"Cannot read the UTF-8 text ") + argv.get()[next]);
         return 1;
       }
       sample = false;
@@ -205,7 +218,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
                              CW_USEDEFAULT, 900, 600, nullptr, nullptr, instance, &show);
   if (!wnd) return 1;
   try {
-    SetUpView(show, wnd, text, sample);
+    SetUpView(show, wnd, text, sample, edit);
   } catch (const std::exception& e) {
     const char* what = e.what();
     std::wstring message(std::strlen(what), L'\0');

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "AAEdit.h"
+#include "AEClipbrdWin32.h"
 #include "AESurfaceWin32.h"
 #include "AEWindowHost.h"
 
@@ -96,6 +97,11 @@ public:
 
   void SetCursor(aaedit::TAECursor cursor) override;
   bool KeyDown(int virtualKey) override;
+  // Input services (AAEditWin32Input.cpp).
+  void SetCapture() override;
+  void ReleaseCapture() override;
+  aaedit::TAEClipboard* Clipboard() override;
+  bool ImeResultString(std::u16string& text) override;
   void DefaultProc(aaedit::TAEMessage& message) override;
   // A GDI surface on the DC of ::BeginPaint; EndPaint deletes it first.
   aaedit::TAESurface* BeginPaint(aaedit::TAERect& update) override;
@@ -151,6 +157,7 @@ private:
   aaedit::TAECursor FCursor = aaedit::TAECursor::IBeam;
   PAINTSTRUCT FPaint{};
   std::unique_ptr<TGdiSurface> FPaintSurface;
+  std::unique_ptr<TWin32Clipboard> FClipboard;
 };
 
 }  // namespace oriskel

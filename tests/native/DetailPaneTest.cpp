@@ -2,6 +2,7 @@
 // selected response shown in the label and the view.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "FakePlatform.h"
@@ -116,6 +117,49 @@ TEST_F(DetailPaneTest, FormDestroyFreesTheView) {
   EXPECT_EQ(form.FView, nullptr);
   EXPECT_EQ(form.FViewPlace, nullptr);
   EXPECT_TRUE(form.PanelResu.Children().size() == 1u) << "only the label is left in the pane";
+}
+
+}  // namespace
+
+namespace {
+
+std::intptr_t PointAt(int x, int y) {
+  return static_cast<std::intptr_t>((static_cast<std::uint32_t>(y) << 16) | static_cast<std::uint32_t>(x));
+}
+
+TEST_F(DetailPaneTest, ClicksKeysAndPastesChangeNoTextInThePane) {
+  Check(kThread);
+  aaedit::TExAAEdit& v = *form.FView;
+  aaedit_test::TTestWindowHost& host = *platform.ViewHost;
+  const String body = v.GetAllText();
+  ASSERT_FALSE(body.empty());
+  int changes = 0;
+  v.OnChangeText = [&](aaedit::TCustomAAEdit&) { ++changes; };
+  host.Send(aaedit::AE_WM_LBUTTONDOWN, 1, PointAt(10, 8));
+  host.Send(aaedit::AE_WM_MOUSEMOVE, 1, PointAt(60, 30));
+  host.Send(aaedit::AE_WM_LBUTTONUP, 0, PointAt(60, 30));
+  EXPECT_TRUE(v.SelExists);
+  for (int key : {aaedit::AE_VK_BACK, aaedit::AE_VK_DELETE, aaedit::AE_VK_RETURN, aaedit::AE_VK_TAB})
+    host.Send(aaedit::AE_WM_KEYDOWN, static_cast<std::uintptr_t>(key));
+  for (char16_t c : std::u16string(u"x\u3042")) host.Send(aaedit::AE_WM_CHAR, c);
+  host.TheClipboard.OfferUnicode(u"pasted");
+  host.Send(aaedit::AE_WM_PASTE);
+  host.Send(aaedit::AE_WM_CUT);
+  host.KeysDown = {aaedit::AE_VK_SHIFT};
+  host.Send(aaedit::AE_WM_KEYDOWN, aaedit::AE_VK_INSERT);
+  host.KeysDown.clear();
+  host.ImeResult = u"\u65E5";
+  host.Send(aaedit::AE_WM_IME_COMPOSITION, 0, aaedit::AE_GCS_RESULTSTR);
+  EXPECT_EQ(v.GetAllText(), body);
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(v.Modified());
+  // Copying and moving the caret still work.
+  host.Send(aaedit::AE_WM_COPY);
+  EXPECT_FALSE(host.TheClipboard.Unicode.empty());
+  EXPECT_NE(host.TheClipboard.Unicode, u"pasted");
+  host.Send(aaedit::AE_WM_KEYDOWN, aaedit::AE_VK_HOME);
+  host.Send(aaedit::AE_WM_KEYDOWN, aaedit::AE_VK_RIGHT);
+  EXPECT_EQ(v.CaretCol, 1);
 }
 
 }  // namespace

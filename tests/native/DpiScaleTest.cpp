@@ -160,7 +160,9 @@ TEST_F(DpiScaleTest, UpAndBackDownGivesTheDesignExactly) {
   // The name column takes what the others leave, their pixels included.
   int sum = 0;
   for (std::size_t i = 0; i < design.Sections.size(); ++i) {
-    if (i != 1) EXPECT_NEAR(back.Sections[i], design.Sections[i], 1) << i;
+    if (i != 1) {
+      EXPECT_NEAR(back.Sections[i], design.Sections[i], 1) << i;
+    }
     sum += back.Sections[i];
   }
   EXPECT_EQ(sum, form.HeaderControl1.Width());

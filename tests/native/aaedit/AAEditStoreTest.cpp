@@ -192,3 +192,39 @@ TEST(AEStringsTest, ParseLineTokenisesTheRowAndRejectsRowsOutsideTheStore) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AAEditStoreInsertSplit, InsertsEveryLineAndTheSuffixOnTheLast) {
+  struct Case {
+    std::u16string text;
+    std::vector<std::u16string> lines;
+  };
+  const std::vector<Case> cases = {
+      {u"", {u"<"}},
+      {u"a", {u"a<"}},
+      {u"a\r\nb", {u"a", u"b<"}},
+      {u"a\rb\nc\r\n", {u"a", u"b", u"c", u"<"}},
+      {u"\r\n\r\n", {u"", u"", u"<"}},
+      {u"\n\r", {u"", u"", u"<"}},
+  };
+  for (const Case& c : cases) {
+    aaedit::TAEStrings store;
+    store.Add(u"first");
+    store.Add(u"end");
+    const int n = store.InsertSplit(1, c.text, u"<");
+    ASSERT_EQ(n, static_cast<int>(c.lines.size()));
+    ASSERT_EQ(store.Count(), n + 2);
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(store.Get(1 + i).Text, c.lines[static_cast<std::size_t>(i)]);
+      EXPECT_TRUE(store.Get(1 + i).Dirty);
+    }
+    EXPECT_EQ(store.Get(n + 1).Text, u"end");
+  }
+  aaedit::TAEStrings store;
+  EXPECT_THROW(store.InsertSplit(-1, u"x", u""), aaedit::EAEListError);
+  EXPECT_EQ(store.InsertSplit(5, u"x\ny", u""), 2);
+  EXPECT_EQ(store.Get(1).Text, u"y");
+}
+
+}  // namespace

@@ -13,11 +13,80 @@
 #include <vector>
 
 #include "AAEdit.h"
+#include "AEClipbrd.h"
 #include "AETestFont.h"
 #include "AETestSurface.h"
 #include "AEWindowHost.h"
 
 namespace aaedit_test {
+
+// The system clipboard as a test sees it: the two text formats, an owner
+// that may hold it open for a number of attempts, and failures on request.
+class TTestClipboard : public aaedit::TAEClipboard {
+public:
+  bool Open() override {
+    ++OpenCalls;
+    if (HeldFor > 0) {
+      --HeldFor;
+      return false;
+    }
+    IsOpen = true;
+    return true;
+  }
+  void Close() override {
+    ++CloseCalls;
+    IsOpen = false;
+  }
+  bool SetUnicodeText(std::u16string_view text) override {
+    if (!IsOpen) throw std::logic_error("clipboard written while closed");
+    if (FailWrite) return false;
+    Unicode = std::u16string(text);
+    HasUnicode = true;
+    HasAnsi = false;
+    ++Writes;
+    return true;
+  }
+  bool GetUnicodeText(std::u16string& text) override {
+    if (!IsOpen) throw std::logic_error("clipboard read while closed");
+    ++Reads;
+    if (!HasUnicode) return false;
+    text = Unicode.substr(0, Unicode.find(u'\0'));
+    return true;
+  }
+  bool GetAnsiText(std::u16string& text) override {
+    if (!IsOpen) throw std::logic_error("clipboard read while closed");
+    if (!HasAnsi) return false;
+    text = AnsiConverted;
+    return true;
+  }
+  void Pause(int attempt) override { Pauses.push_back(attempt); }
+
+  // Offers only 8-bit text, as its ANSI-code-page conversion reads.
+  void OfferAnsiOnly(std::u16string converted) {
+    HasUnicode = false;
+    HasAnsi = true;
+    AnsiConverted = std::move(converted);
+  }
+  void OfferUnicode(std::u16string text) {
+    HasUnicode = true;
+    HasAnsi = false;
+    Unicode = std::move(text);
+  }
+
+  bool IsOpen = false;
+  bool HasUnicode = false;
+  bool HasAnsi = false;
+  std::u16string Unicode;
+  std::u16string AnsiConverted;
+  // Another program holds the clipboard for this many more attempts.
+  int HeldFor = 0;
+  bool FailWrite = false;
+  int OpenCalls = 0;
+  int CloseCalls = 0;
+  int Writes = 0;
+  int Reads = 0;
+  std::vector<int> Pauses;
+};
 
 class TTestWindowHost : public aaedit::TAEWindowHost {
 public:
@@ -161,6 +230,16 @@ public:
 
   void DefaultProc(aaedit::TAEMessage& message) override { DefaultMessages.push_back(message.Msg); }
 
+  void SetCapture() override { Captured = true; }
+  void ReleaseCapture() override { Captured = false; }
+  aaedit::TAEClipboard* Clipboard() override { return HasClipboard ? &TheClipboard : nullptr; }
+  bool ImeResultString(std::u16string& text) override {
+    ++ImeReads;
+    if (!ImeContext) return false;
+    text = ImeResult;
+    return !text.empty();
+  }
+
   aaedit::TAESurface* BeginPaint(aaedit::TAERect& update) override {
     update = PaintRect.Right > PaintRect.Left ? PaintRect : aaedit::TAERect{0, 0, ClientWidth, ClientHeight};
     ++BeginPaintCalls;
@@ -207,6 +286,13 @@ public:
   int SetCursorCalls = 0;
   std::vector<int> KeysDown;
   std::vector<std::uint32_t> DefaultMessages;
+  bool Captured = false;
+  TTestClipboard TheClipboard;
+  bool HasClipboard = true;
+  // The IME's input context and the result string it holds.
+  bool ImeContext = true;
+  std::u16string ImeResult;
+  int ImeReads = 0;
   // WM_PAINT: the update rectangle (the whole client area when empty) and
   // the surface painted on.
   aaedit::TAERect PaintRect;

@@ -1,0 +1,25 @@
+// IME input and the context menu of the character-art view. The system's
+// IME window shows the text being composed (placed at the caret by
+// UpdateCaret); the view takes only the finished result, as one edit.
+#include "AAEdit.h"
+
+namespace aaedit {
+
+void TCustomAAEdit::WMImeComposition(TAEMessage& message) {
+  if (!FReadOnly && (message.LParam & AE_GCS_RESULTSTR) != 0) {
+    message.Result = 0;
+    if (FHost == nullptr) return;
+    std::u16string text;
+    if (FHost->ImeResultString(text) && !text.empty()) InsertText(text);
+    // Not passed on: the IME would deliver the result again as characters.
+    return;
+  }
+  if (FHost != nullptr) FHost->DefaultProc(message);
+}
+
+void TCustomAAEdit::WMContextMenu(TAEMessage& message) {
+  if (FHost != nullptr) FHost->SetFocus();
+  DefaultHandler(message);
+}
+
+}  // namespace aaedit

@@ -1,0 +1,128 @@
+// Keyboard input of the character-art view: the dialog codes that claim
+// keys from the host window, the key table (caret moves with and without
+// Shift, Enter, Tab, Backspace, Delete, Shift+Insert), typed characters, and
+// the caret operations behind the movement keys.
+#include <algorithm>
+#include <cstdint>
+
+#include "AAEdit.h"
+
+namespace aaedit {
+
+void TCustomAAEdit::WMGetDlgCode(TAEMessage& message) {
+  DefaultHandler(message);
+  if (FReadOnly) {
+    message.Result |= AE_DLGC_WANTARROWS;
+    return;
+  }
+  message.Result |= AE_DLGC_WANTARROWS | AE_DLGC_WANTALLKEYS | AE_DLGC_WANTCHARS;
+  if (FHost != nullptr && FHost->KeyDown(AE_VK_CONTROL)) message.Result |= AE_DLGC_WANTTAB;
+}
+
+void TCustomAAEdit::WMKeyDown(TAEMessage& message) {
+  const bool shift = FHost != nullptr && FHost->KeyDown(AE_VK_SHIFT);
+  const bool ctrl = FHost != nullptr && FHost->KeyDown(AE_VK_CONTROL);
+  std::uint16_t key = static_cast<std::uint16_t>(message.WParam & 0xFFFF);
+  switch (key) {
+    case AE_VK_BACK: DeleteBack(); break;
+    case AE_VK_TAB: InsertText(u"\t"); break;
+    case AE_VK_RETURN: InsertText(u"\r\n"); break;
+    case AE_VK_END: MoveCaretHomeEnd(false, ctrl, shift); break;
+    case AE_VK_HOME: MoveCaretHomeEnd(true, ctrl, shift); break;
+    case AE_VK_LEFT: MoveCaretHorz(true, shift); break;
+    case AE_VK_RIGHT: MoveCaretHorz(false, shift); break;
+    case AE_VK_UP: MoveCaretVert(true, shift); break;
+    case AE_VK_DOWN: MoveCaretVert(false, shift); break;
+    case AE_VK_INSERT:
+      if (shift && !ctrl) PasteFromClipboard();
+      break;
+    case AE_VK_DELETE: DeleteForward(); break;
+    default: break;
+  }
+  message.Result = 0;
+  if (OnKeyDown) OnKeyDown(*this, key, shift, ctrl);
+  DefaultHandler(message);
+}
+
+void TCustomAAEdit::WMChar(TAEMessage& message) {
+  char16_t key = static_cast<char16_t>(message.WParam & 0xFFFF);
+  if (OnKeyPress) {
+    OnKeyPress(*this, key);
+    message.WParam = (message.WParam & ~static_cast<std::uintptr_t>(0xFFFF)) | key;
+  }
+  DefaultHandler(message);
+  message.Result = 0;
+  char16_t c = static_cast<char16_t>(message.WParam & 0xFFFF);
+  const char16_t high = static_cast<char16_t>((message.WParam >> 16) & 0xFFFF);
+  if (c == 0x00FF && high != 0) c = high;
+  if (FHost != nullptr && FHost->KeyDown(AE_VK_CONTROL)) return;
+  if (c < 20 || c == 27) return;
+  InsertText(std::u16string_view(&c, 1));
+}
+
+void TCustomAAEdit::ResetSelKind() {
+  if (SelKind != askNormal) CollapseSelection();
+  SelKind = askNormal;
+  PrevRow = CaretRow;
+}
+
+void TCustomAAEdit::FinishCaretMove(bool extend, bool rememberX) {
+  if (!extend) SelAnchor = {CaretCol, CaretRow};
+  SelActive = {CaretCol, CaretRow};
+  if (FHost != nullptr) FHost->InvalidateRect(nullptr, false);
+  NormalizeSelection();
+  UpdateCaret(rememberX);
+  ScrollToCaret();
+}
+
+void TCustomAAEdit::MoveCaretHorz(bool left, bool extend) {
+  ResetSelKind();
+  if (FLines.Count() == 0) return;
+  CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
+  TAEItem* line = TokenisedLine(CaretRow);
+  const int n = static_cast<int>(line->Text.size());
+  CaretCol = std::min(std::max(0, CaretCol), n);
+  if (left) {
+    if (CaretCol > 0) {
+      CaretCol = PrevCaretStop(*line, CaretCol);
+    } else if (CaretRow > 0) {
+      --CaretRow;
+      CaretCol = static_cast<int>(FLines.Get(CaretRow).Text.size());
+    }
+  } else {
+    if (CaretCol < n) {
+      CaretCol = NextCaretStop(*line, CaretCol, n);
+    } else if (CaretRow < FLines.Count() - 1) {
+      ++CaretRow;
+      CaretCol = 0;
+    }
+  }
+  FinishCaretMove(extend, true);
+}
+
+void TCustomAAEdit::MoveCaretVert(bool up, bool extend) {
+  ResetSelKind();
+  if (up ? CaretRow > 0 : CaretRow < FLines.Count() - 1) {
+    CaretRow += up ? -1 : 1;
+    CaretCol = XToCol(RememberedX, CaretRow);
+  }
+  FinishCaretMove(extend, false);
+}
+
+void TCustomAAEdit::MoveCaretHomeEnd(bool home, bool document, bool extend) {
+  if (SelKind == askBox || SelKind == askAltBox) return;
+  if (FLines.Count() == 0) return;
+  SelKind = askNormal;
+  PrevRow = CaretRow;
+  if (document) CaretRow = home ? 0 : FLines.Count() - 1;
+  CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
+  CaretCol = home ? 0 : static_cast<int>(FLines.Get(CaretRow).Text.size());
+  if (!extend) SelAnchor = {CaretCol, CaretRow};
+  SelActive = {CaretCol, CaretRow};
+  NormalizeSelection();
+  if (FHost != nullptr) FHost->InvalidateRect(nullptr, false);
+  UpdateCaret(true);
+  ScrollToCaret();
+}
+
+}  // namespace aaedit

@@ -1,0 +1,197 @@
+// Mouse input of the character-art view: a press places the caret or starts
+// a selection of the kind the modifiers and the place choose (Shift extends
+// the current kind, the line-number margin selects lines, Alt makes a box),
+// moves extend it and scroll the view while the pointer is outside the text
+// area, the release ends it, and a double click selects a word.
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+
+#include "AAEdit.h"
+
+namespace aaedit {
+
+namespace {
+
+// The signed 16-bit client coordinates packed in a mouse message's lParam.
+int PointerX(const TAEMessage& m) {
+  return static_cast<std::int16_t>(static_cast<std::uintptr_t>(m.LParam) & 0xFFFF);
+}
+int PointerY(const TAEMessage& m) {
+  return static_cast<std::int16_t>((static_cast<std::uintptr_t>(m.LParam) >> 16) & 0xFFFF);
+}
+
+// Half of v, truncated toward zero.
+int Half(int v) { return v / 2; }
+
+}  // namespace
+
+bool TCustomAAEdit::CanStartDrag(int x, int row) {
+  (void)x;
+  (void)row;
+  return false;
+}
+
+void TCustomAAEdit::DropSelection() {}
+
+int TCustomAAEdit::AutoScrollStepX(int x) const {
+  if ((SelKind != askLine && x < LeftMargin) || (SelKind == askLine && x < 4)) return Half(x - LeftMargin);
+  if (x > ClientWidth) return Half(x - ClientWidth);
+  return 0;
+}
+
+int TCustomAAEdit::AutoScrollStepY(int y) const {
+  if (y < TopMargin && VertPos > 0) return Half(y - TopMargin - 1);
+  if (y > ClientHeight) return Half(y - ClientHeight + 1);
+  return 0;
+}
+
+void TCustomAAEdit::MouseDefault(TAEMessage& message, const TMouseEvent& event) {
+  if (event) event(*this, PointerX(message), PointerY(message));
+  DefaultHandler(message);
+}
+
+void TCustomAAEdit::WMLButtonDown(TAEMessage& message) {
+  MouseSelecting = true;
+  const int x = PointerX(message);
+  const int y = PointerY(message);
+  const int count = FLines.Count();
+  const int r = YToRow(y);
+  const int row = std::min(r, std::max(0, count - 1));
+  const int dx = x - LeftMargin + HorzPos;
+  const int col = XToCol(dx, row);
+  if (CanStartDrag(dx, r)) {
+    FDragPending = true;
+    SetCursorShape(TAECursor::Drag);
+  } else {
+    int lo = row;
+    int hi = row;
+    switch (SelKind) {
+      case askNormal:
+        lo = std::min(row, SelStart.Y);
+        hi = std::max(row, SelEnd.Y);
+        break;
+      case askLine:
+        lo = std::min(row, LineFirst);
+        hi = std::max(row, LineLast);
+        break;
+      case askBox:
+      case askAltBox:
+        lo = std::min(row, BoxRect.Top);
+        hi = std::max(row, BoxRect.Bottom);
+        break;
+    }
+    const bool shift = FHost != nullptr && FHost->KeyDown(AE_VK_SHIFT);
+    const bool alt = FHost != nullptr && FHost->KeyDown(AE_VK_MENU);
+    const int px = ClientToDoc(x, y).X;
+    if (shift && SelKind == askNormal) {
+      SetNormalSel(SelAnchor, {col, row});
+    } else if (shift && SelKind == askLine) {
+      SetLineSel(LineAnchor, row);
+    } else if (shift) {
+      SetBoxSel(BoxAnchor.X, BoxAnchor.Y, px, row, SelKind == askAltBox);
+    } else if (x < LeftMargin - 5 && r < count) {
+      SetLineSel(row, row);
+    } else if (alt) {
+      SetBoxSel(px, row, px, row, true);
+    } else {
+      SetNormalSel({col, row}, {col, row});
+    }
+    NormalizeSelection();
+    InvalidateLines(lo, hi - lo + 1);
+  }
+  PrevRow = row;
+  PrevLineRow = row;
+  PrevBoxRow = row;
+  CaretCol = col;
+  CaretRow = row;
+  UpdateCaret(true);
+  MouseDefault(message, OnMouseDown);
+  if (FHost != nullptr) FHost->SetCapture();
+  InvalidateRuler();
+  ScrollToCaret();
+  message.Result = 0;
+}
+
+void TCustomAAEdit::WMMouseMove(TAEMessage& message) {
+  MouseDefault(message, OnMouseMove);
+  message.Result = 0;
+  if (!MouseSelecting) return;
+  const int x = PointerX(message);
+  const int y = PointerY(message);
+  const int px = ClientToDoc(x, y).X;
+  const int row = std::max(0, std::min(YToRow(y), FLines.Count() - 1));
+  const int col = XToCol(x - LeftMargin + HorzPos, row);
+  if (!FDragPending) {
+    switch (SelKind) {
+      case askNormal:
+        SelActive = {col, row};
+        break;
+      case askLine:
+        LineActive = row;
+        break;
+      case askBox:
+      case askAltBox:
+        BoxActive = {px, row};
+        break;
+    }
+    NormalizeSelection();
+  }
+  const int sy = AutoScrollStepY(y);
+  const int sx = AutoScrollStepX(x);
+  if (sy != 0) SetVertPos(VertPos + sy);
+  if (sx != 0) SetHorzPos(HorzPos + sx);
+  if (col != CaretCol || row != CaretRow) {
+    CaretCol = col;
+    CaretRow = row;
+    UpdateCaret(false);
+  }
+  const auto repaintRows = [this](int a, int b) { InvalidateLines(std::min(a, b), std::abs(b - a) + 1); };
+  switch (SelKind) {
+    case askBox:
+    case askAltBox:
+      repaintRows(std::min(PrevBoxRow, BoxRect.Top), std::max(PrevBoxRow, BoxRect.Bottom));
+      PrevBoxRow = row;
+      break;
+    case askLine:
+      repaintRows(PrevLineRow, row);
+      PrevLineRow = row;
+      break;
+    case askNormal:
+      repaintRows(PrevRow, row);
+      PrevRow = row;
+      break;
+  }
+  InvalidateRuler();
+}
+
+void TCustomAAEdit::WMLButtonUp(TAEMessage& message) {
+  if (FCursor != TAECursor::IBeam) SetCursorShape(TAECursor::IBeam);
+  MouseDefault(message, OnMouseUp);
+  if (FHost != nullptr) FHost->ReleaseCapture();
+  if (FDragPending) {
+    DropSelection();
+  } else {
+    SelExists = HasSelection();
+  }
+  MouseSelecting = false;
+  FDragPending = false;
+  message.Result = 0;
+}
+
+void TCustomAAEdit::WMLButtonDblClk(TAEMessage& message) {
+  DefaultHandler(message);
+  if (SelectWord()) {
+    InvalidateLines(CaretRow, 1);
+    ScrollToCaret();
+  }
+  message.Result = 0;
+}
+
+void TCustomAAEdit::WMRButtonUp(TAEMessage& message) {
+  FDragPending = false;
+  DefaultHandler(message);
+  message.Result = 0;
+}
+
+}  // namespace aaedit

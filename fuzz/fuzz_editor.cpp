@@ -1,0 +1,202 @@
+// The view as an editor under random input: sequences of keys, characters,
+// mouse presses, moves and releases, clipboard messages, IME results and
+// direct edits, in an editable or read-only view. After every step the view
+// must hold at least one line, every line's attributes one longer than its
+// text, the caret inside the text and never inside a character reference,
+// the selection normalised and inside the text; painting must raise nothing.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "AAEdit.h"
+#include "AETestSystemServices.h"
+#include "AETestWindowHost.h"
+
+namespace {
+
+using namespace aaedit;
+
+// Stops with the broken condition named.
+#define Check(condition)                                                   \
+  do {                                                                     \
+    if (!(condition)) {                                                    \
+      std::fprintf(stderr, "fuzz_editor: %s (line %d)\n", #condition, __LINE__); \
+      std::abort();                                                        \
+    }                                                                      \
+  } while (false)
+
+// Reads the input a byte at a time; 0 once it is used up.
+class TReader {
+public:
+  TReader(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
+  bool More() const { return FPos < FSize; }
+  std::uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
+
+private:
+  const std::uint8_t* FData;
+  std::size_t FSize;
+  std::size_t FPos = 0;
+};
+
+// Pieces that texts are made of: references whole and in parts, line breaks
+// of every form, tabs, spaces, wide and narrow characters.
+const std::u16string kPieces[] = {
+    u"a", u"Z", u"&", u"amp;", u"&amp;", u"&lt;", u"&#12354;", u"&#x41;", u";", u"#", u"\r\n", u"\r", u"\n",
+    u"\t", u" ", u"\u3000", u"\u3042", u"\uD55C", u"http://x.jp/", u">>12", u"\uFF71", u"W", u"0", std::u16string(1, static_cast<char16_t>(0xD83D)),
+};
+constexpr int kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
+
+std::u16string MakeText(TReader& in) {
+  std::u16string text;
+  const int n = in.Byte() % 12;
+  for (int i = 0; i < n; ++i) text += kPieces[in.Byte() % kPieceCount];
+  return text;
+}
+
+std::intptr_t Point(int x, int y) {
+  return static_cast<std::intptr_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
+                                    static_cast<std::uint16_t>(x));
+}
+
+void SetModifiers(aaedit_test::TTestWindowHost& host, std::uint8_t bits) {
+  host.KeysDown.clear();
+  if (bits & 1) host.KeysDown.push_back(AE_VK_SHIFT);
+  if (bits & 2) host.KeysDown.push_back(AE_VK_CONTROL);
+  if (bits & 4) host.KeysDown.push_back(AE_VK_MENU);
+}
+
+void CheckView(TCustomAAEdit& view, aaedit_test::TTestWindowHost& host) {
+  TAEStrings& lines = view.Lines();
+  const int count = lines.Count();
+  Check(count >= 1);
+  for (int row = 0; row < count; ++row) {
+    TAEItem& item = lines.Get(row);
+    if (item.Dirty) view.ParseItem(item);
+    Check(item.Atts.size() == item.Text.size() + 1);
+  }
+  Check(view.CaretRow >= 0 && view.CaretRow < count);
+  const TAEItem& line = lines.Get(view.CaretRow);
+  const int n = static_cast<int>(line.Text.size());
+  Check(view.CaretCol >= 0 && view.CaretCol <= n);
+  if (view.CaretCol < n) {
+    const std::size_t p = static_cast<std::size_t>(view.CaretCol) + 1;
+    Check(!(line.Atts[p].Kind == akExHtml && line.Text[p - 1] != u'&'));
+  }
+  // Normalised: normalising again changes nothing.
+  const TAEPoint start = view.SelStart, end = view.SelEnd;
+  const TAERect box = view.BoxRect;
+  const int first = view.LineFirst, last = view.LineLast;
+  const bool exists = view.SelExists;
+  view.NormalizeSelection();
+  switch (view.SelKind) {
+    case askNormal:
+      Check(start == view.SelStart && end == view.SelEnd);
+      Check(start.Y < end.Y || (start.Y == end.Y && start.X <= end.X));
+      Check(start.Y >= 0 && end.Y < count);
+      Check(start.X >= 0 && start.X <= static_cast<int>(lines.Get(start.Y).Text.size()));
+      Check(end.X >= 0 && end.X <= static_cast<int>(lines.Get(end.Y).Text.size()));
+      break;
+    case askLine:
+      Check(first == view.LineFirst && last == view.LineLast && first <= last);
+      if (exists) Check(first >= 0 && last < count);
+      break;
+    case askBox:
+    case askAltBox:
+      Check(box == view.BoxRect && box.Left <= box.Right && box.Top <= box.Bottom);
+      Check(box.Top >= 0 && box.Bottom < count);
+      break;
+  }
+  Check(exists == view.SelExists);
+  // The selection's text can be taken, and the view painted.
+  view.GetSelText();
+  host.Send(AE_WM_PAINT);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  TReader in(data, size);
+  aaedit_test::TTestSystemServices services;
+  TAAEdit view(services);
+  aaedit_test::TTestWindowHost host(view, 300, 200);
+  host.Open();
+  host.Focus(true);
+  view.SetShowLineNo(in.Byte() & 1);
+  view.SetText(MakeText(in));
+  CheckView(view, host);
+
+  static constexpr int kKeys[] = {AE_VK_BACK, AE_VK_TAB,  AE_VK_RETURN, AE_VK_END,    AE_VK_HOME,
+                                  AE_VK_LEFT, AE_VK_UP,   AE_VK_RIGHT,  AE_VK_DOWN,   AE_VK_INSERT,
+                                  AE_VK_DELETE, AE_VK_PRIOR, AE_VK_ESCAPE};
+  int steps = 0;
+  while (in.More() && steps++ < 200) {
+    const std::uint8_t op = in.Byte();
+    SetModifiers(host, in.Byte());
+    // Pointer positions reach past every edge of the 300 x 200 window.
+    const int x = static_cast<int>(in.Byte()) * 2 - 100;
+    const int y = static_cast<int>(in.Byte()) - 40;
+    switch (op % 16) {
+      case 0:
+      case 1:
+        host.Send(AE_WM_KEYDOWN, static_cast<std::uintptr_t>(kKeys[in.Byte() % (sizeof(kKeys) / sizeof(int))]));
+        break;
+      case 2: {
+        const std::uintptr_t c = in.Byte() | (static_cast<std::uintptr_t>(in.Byte()) << 8) |
+                                 (static_cast<std::uintptr_t>(in.Byte() & 1 ? 0x3042 : 0) << 16);
+        host.Send(AE_WM_CHAR, c);
+        break;
+      }
+      case 3: {
+        const std::u16string piece = kPieces[in.Byte() % kPieceCount];
+        for (char16_t c : piece) host.Send(AE_WM_CHAR, c);
+        break;
+      }
+      case 4:
+        host.Send(AE_WM_LBUTTONDOWN, 1, Point(x, y));
+        break;
+      case 5:
+      case 6:
+        host.Send(AE_WM_MOUSEMOVE, 1, Point(x, y));
+        break;
+      case 7:
+        host.Send(AE_WM_LBUTTONUP, 0, Point(x, y));
+        break;
+      case 8:
+        host.Send(AE_WM_LBUTTONDBLCLK, 1, Point(x, y));
+        break;
+      case 9:
+        host.Send(AE_WM_CUT + in.Byte() % 3);
+        break;
+      case 10:
+        host.TheClipboard.HeldFor = in.Byte() % 16;
+        host.TheClipboard.OfferUnicode(MakeText(in));
+        break;
+      case 11:
+        view.InsertText(MakeText(in));
+        break;
+      case 12:
+        host.ImeResult = MakeText(in);
+        host.Send(AE_WM_IME_COMPOSITION, 0, (in.Byte() & 1) ? AE_GCS_RESULTSTR : 0x0008);
+        break;
+      case 13:
+        if (in.Byte() % 8 == 0) view.SetReadOnly(!view.ReadOnly());
+        break;
+      case 14:
+        host.Send(AE_WM_MOUSEWHEEL, static_cast<std::uintptr_t>(static_cast<std::uint16_t>(in.Byte() & 1 ? 120 : -120)) << 16);
+        break;
+      case 15:
+        host.Send(AE_WM_RBUTTONUP, 0, Point(x, y));
+        host.Send(AE_WM_CONTEXTMENU);
+        break;
+    }
+    host.KeysDown.clear();
+    if (std::getenv("FUZZ_EDITOR_TRACE")) {
+      std::fprintf(stderr, "op %d at %d,%d: caret %d,%d kind %d lines %d\n", op % 16, x, y, view.CaretCol,
+                   view.CaretRow, int(view.SelKind), view.Lines().Count());
+    }
+    CheckView(view, host);
+  }
+  return 0;
+}

@@ -1,0 +1,389 @@
+// Tests of the view's editing operations: inserting over each selection
+// kind, Backspace and Delete over references and line ends, the finish of an
+// edit (events, Modified, caret), the store that never ends empty and the
+// lines an edit tokenises again.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "AAEdit.h"
+#include "AETestEditor.h"
+
+namespace {
+
+using namespace aaedit;
+using aaedit_test::Pos;
+
+class AAEditEditTest : public aaedit_test::TEditorTest {};
+
+TEST_F(AAEditEditTest, EnterSplitsTheLineAndReportsOneChange) {
+  Load(u"abcdef\r\nxyz");
+  SetCaret(2, 0);
+  Key(AE_VK_RETURN);
+  EXPECT_EQ(Text(), u"ab\r\ncdef\r\nxyz");
+  EXPECT_EQ(Caret(), Pos(0, 1));
+  EXPECT_EQ(changes, 1);
+  EXPECT_EQ(modifiedChanges, 1);
+  EXPECT_TRUE(view.Modified());
+  EXPECT_EQ(view.PrevRow, 0);
+  // The vertical range grew with the line.
+  EXPECT_EQ(host.Bars[AE_SB_VERT].Max, std::max(view.TextAreaHeight, (3 + 3) * view.LineHeight));
+  Type(u"x");
+  EXPECT_EQ(changes, 2);
+  EXPECT_EQ(modifiedChanges, 1);  // only on the change of value
+}
+
+TEST_F(AAEditEditTest, InsertingSeveralLinesPutsTheCaretAfterTheLastOne) {
+  Load(u"abcdef");
+  SetCaret(3, 0);
+  view.InsertText(u"1\r\n22\r\n333");
+  EXPECT_EQ(Text(), u"abc1\r\n22\r\n333def");
+  EXPECT_EQ(Caret(), Pos(3, 2));
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(AAEditEditTest, TypingOverATwoRowSelectionJoinsTheRows) {
+  Load(u"abcdef\r\nghijkl\r\nmn");
+  view.SetNormalSel({4, 1}, {2, 0});
+  view.NormalizeSelection();
+  view.CaretCol = 2;
+  Type(u"X");
+  EXPECT_EQ(Text(), u"abXkl\r\nmn");
+  EXPECT_EQ(Caret(), Pos(3, 0));
+  EXPECT_EQ(changes, 1);
+  EXPECT_FALSE(view.SelExists);
+}
+
+TEST_F(AAEditEditTest, TypingIntoALineSelectionPrefixesEveryLineAndKeepsIt) {
+  Load(u"r0\r\nr1\r\nr2\r\nr3\r\nr4\r\nr5");
+  view.SetLineSel(2, 4);
+  view.NormalizeSelection();
+  Type(u"x");
+  Type(u"y");
+  EXPECT_EQ(Text(), u"r0\r\nr1\r\nyxr2\r\nyxr3\r\nyxr4\r\nr5");
+  EXPECT_EQ(view.SelKind, askLine);
+  EXPECT_EQ(view.LineFirst, 2);
+  EXPECT_EQ(view.LineLast, 4);
+  EXPECT_TRUE(view.SelExists);
+  EXPECT_EQ(changes, 2);
+}
+
+TEST_F(AAEditEditTest, EnterOverALineSelectionLeavesOneSelectedEmptyRow) {
+  Load(u"r0\r\nr1\r\nr2\r\nr3\r\nr4\r\nr5");
+  view.SetLineSel(4, 2);
+  view.NormalizeSelection();
+  Key(AE_VK_RETURN);
+  EXPECT_EQ(Text(), u"r0\r\nr1\r\n\r\nr5");
+  EXPECT_EQ(view.SelKind, askLine);
+  EXPECT_EQ(view.LineFirst, 2);
+  EXPECT_EQ(view.LineLast, 2);
+  EXPECT_TRUE(view.SelExists);
+  EXPECT_EQ(Caret(), Pos(0, 2));
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(AAEditEditTest, DeletingALineSelectionOfEveryLine) {
+  struct Case {
+    std::u16string text;
+    int last;
+    std::u16string result;
+  };
+  const std::vector<Case> cases = {
+      {u"a\r\nb\r\n", 2, u""},   // the empty last line remains
+      {u"a\r\nb\r\nc", 2, u""},  // one empty line is made
+      {u"a", 0, u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()));
+    Load(c.text);
+    view.SetLineSel(0, c.last);
+    view.NormalizeSelection();
+    Key(AE_VK_DELETE);
+    EXPECT_EQ(Text(), c.result);
+    EXPECT_EQ(view.Lines().Count(), 1);
+    EXPECT_EQ(Caret(), Pos(0, 0));
+    EXPECT_EQ(view.SelKind, askNormal);
+    EXPECT_EQ(changes, 1);
+    ExpectSound();
+  }
+}
+
+TEST_F(AAEditEditTest, DeletingTheLastLinesKeepsTheCaretInTheText) {
+  Load(u"a\r\nb\r\nc");
+  view.SetLineSel(1, 2);
+  view.NormalizeSelection();
+  Key(AE_VK_BACK);
+  EXPECT_EQ(Text(), u"a");
+  EXPECT_EQ(Caret(), Pos(1, 0));
+  ExpectSound();
+}
+
+TEST_F(AAEditEditTest, MultiLinePasteOverALineSelectionReplacesTheLines) {
+  Load(u"a\r\nb\r\nc\r\nd");
+  view.SetLineSel(1, 2);
+  view.NormalizeSelection();
+  view.InsertText(u"X\r\nY");
+  EXPECT_EQ(Text(), u"a\r\nX\r\nY\r\nd");
+  EXPECT_EQ(view.SelKind, askNormal);
+  EXPECT_EQ(Caret(), Pos(0, 1));
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(AAEditEditTest, DeleteWithABoxClosesTheGapInEveryRow) {
+  // Columns under the box [6, 18] differ by row: ASCII is 6 dots, digits 8.
+  Load(u"abcdef\r\n0123\r\nab\r\nrest");
+  view.SetBoxSel(6, 0, 18, 2, false);
+  view.NormalizeSelection();
+  Key(AE_VK_DELETE);
+  EXPECT_EQ(Text(), u"adef\r\n023\r\na\r\nrest");
+  EXPECT_EQ(Caret(), Pos(1, 0));
+  EXPECT_EQ(view.SelKind, askBox);
+  EXPECT_EQ(view.BoxActive, view.BoxAnchor);
+  EXPECT_EQ(view.BoxRect.Left, view.BoxRect.Right);
+  EXPECT_EQ(view.BoxRect.Top, view.BoxRect.Bottom);
+  EXPECT_FALSE(view.SelExists);
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(AAEditEditTest, TypingIntoABoxInsertsAtItsLeftEdgeOnceUntilTheCaretMoves) {
+  Load(u"abcdef\r\n0123\r\nab");
+  view.SetBoxSel(18, 2, 6, 0, true);
+  view.NormalizeSelection();
+  Type(u"|");
+  EXPECT_EQ(Text(), u"a|bcdef\r\n0|123\r\na|b");
+  EXPECT_EQ(Caret(), Pos(1, 0));
+  EXPECT_FALSE(view.SelExists);
+  Type(u"+");
+  EXPECT_EQ(Text(), u"a|bcdef\r\n0|123\r\na|b");
+  EXPECT_EQ(changes, 1);
+  Key(AE_VK_RIGHT);
+  Type(u"+");
+  EXPECT_EQ(Text(), u"a|+bcdef\r\n0|123\r\na|b");
+}
+
+TEST_F(AAEditEditTest, PastingLinesOverABoxCutsItAndInsertsAtItsCorner) {
+  Load(u"abcdef\r\n0123");
+  view.SetBoxSel(6, 0, 18, 1, true);
+  view.NormalizeSelection();
+  view.InsertText(u"X\r\nY");
+  EXPECT_EQ(Text(), u"aX\r\nYdef\r\n023");
+  EXPECT_EQ(view.SelKind, askNormal);
+  EXPECT_EQ(Caret(), Pos(1, 1));
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(AAEditEditTest, BackspaceAndDeleteTakeAReferenceWhole) {
+  struct Case {
+    std::u16string text;
+    int col;
+    int key;
+    std::u16string result;
+    int caret;
+  };
+  const std::vector<Case> cases = {
+      {u"a&lt;b", 5, AE_VK_BACK, u"ab", 1},
+      {u"a&lt;b", 1, AE_VK_DELETE, u"ab", 1},
+      {u"&amp;&gt;", 5, AE_VK_BACK, u"&gt;", 0},
+      {u"&amp;&gt;", 5, AE_VK_DELETE, u"&amp;", 5},
+      {u"x&#12354;", 9, AE_VK_BACK, u"x", 1},
+      {u"a&qq;", 5, AE_VK_BACK, u"a&qq", 4},  // not a reference: one character
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text.begin(), c.text.end()) + " col " + std::to_string(c.col));
+    Load(c.text);
+    SetCaret(c.col, 0);
+    Key(c.key);
+    EXPECT_EQ(Text(), c.result);
+    EXPECT_EQ(Caret(), Pos(c.caret, 0));
+    EXPECT_EQ(changes, 1);
+  }
+}
+
+TEST_F(AAEditEditTest, BackspaceAndDeleteJoinLines) {
+  Load(u"ab\r\ncd");
+  SetCaret(0, 1);
+  Key(AE_VK_BACK);
+  EXPECT_EQ(Text(), u"abcd");
+  EXPECT_EQ(Caret(), Pos(2, 0));
+  Key(AE_VK_RETURN);
+  SetCaret(2, 0);
+  Key(AE_VK_DELETE);
+  EXPECT_EQ(Text(), u"abcd");
+  EXPECT_EQ(Caret(), Pos(2, 0));
+  EXPECT_EQ(changes, 3);
+}
+
+TEST_F(AAEditEditTest, NothingToDeleteAtTheEdgesOfTheText) {
+  Load(u"ab\r\ncd");
+  SetCaret(0, 0);
+  Key(AE_VK_BACK);
+  SetCaret(2, 1);
+  Key(AE_VK_DELETE);
+  EXPECT_EQ(Text(), u"ab\r\ncd");
+  EXPECT_EQ(changes, 0);
+  EXPECT_EQ(modifiedChanges, 0);
+  EXPECT_FALSE(view.Modified());
+}
+
+TEST_F(AAEditEditTest, LoneLineBreaksStayCharacters) {
+  Load(u"ab");
+  SetCaret(1, 0);
+  view.InsertText(u"x\ny\rz");
+  EXPECT_EQ(view.Lines().Count(), 1);
+  EXPECT_EQ(view.Lines().Get(0).Text, u"ax\ny\rzb");
+  EXPECT_EQ(Caret(), Pos(6, 0));
+}
+
+TEST_F(AAEditEditTest, EmptyTextDoesNothingEvenWithASelection) {
+  Load(u"abc");
+  view.SetNormalSel({0, 0}, {2, 0});
+  view.NormalizeSelection();
+  view.InsertText(u"");
+  EXPECT_EQ(Text(), u"abc");
+  EXPECT_TRUE(view.SelExists);
+  EXPECT_EQ(changes, 0);
+}
+
+TEST_F(AAEditEditTest, DeletingEverythingLeavesOneEmptyLine) {
+  Load(u"abc\r\ndef\r\nghi");
+  view.SetNormalSel({0, 0}, {3, 2});
+  view.NormalizeSelection();
+  Key(AE_VK_BACK);
+  EXPECT_EQ(view.Lines().Count(), 1);
+  EXPECT_EQ(Text(), u"");
+  EXPECT_EQ(Caret(), Pos(0, 0));
+}
+
+TEST_F(AAEditEditTest, ReadOnlyViewChangesNoTextWhileTheCaretMoves) {
+  Load(u"abc\r\ndef");
+  view.SetReadOnly(true);
+  SetCaret(1, 0);
+  view.SetNormalSel({0, 0}, {2, 1});
+  view.NormalizeSelection();
+  view.InsertText(u"x");
+  view.DeleteBack();
+  view.DeleteForward();
+  for (int key : {AE_VK_BACK, AE_VK_DELETE, AE_VK_RETURN, AE_VK_TAB}) Key(key);
+  Key(AE_VK_INSERT, {AE_VK_SHIFT});
+  Type(u"zz");
+  EXPECT_EQ(Text(), u"abc\r\ndef");
+  EXPECT_EQ(changes, 0);
+  EXPECT_FALSE(view.Modified());
+  EXPECT_TRUE(view.SelExists);
+  Key(AE_VK_RIGHT, {AE_VK_SHIFT});
+  EXPECT_EQ(Caret(), Pos(2, 0));
+  Key(AE_VK_DOWN);
+  EXPECT_EQ(Caret(), Pos(2, 1));
+  EXPECT_EQ(Text(), u"abc\r\ndef");
+}
+
+TEST_F(AAEditEditTest, AnEditThatFormsAReferenceLeavesTheCaretAfterIt) {
+  // Typing "&" before "amp;" makes one reference; the caret must not stay
+  // between its "&" and the rest.
+  Load(u"xamp;y");
+  SetCaret(1, 0);
+  Type(u"&");
+  EXPECT_EQ(Text(), u"x&amp;y");
+  EXPECT_EQ(Caret(), Pos(6, 0));
+  ExpectSound();
+  // Deleting what stood between the parts joins them as well.
+  Load(u"&Qlt;");
+  SetCaret(2, 0);
+  Key(AE_VK_BACK);
+  EXPECT_EQ(Text(), u"&lt;");
+  EXPECT_EQ(Caret(), Pos(4, 0));
+  ExpectSound();
+}
+
+// A view that counts how often each line is tokenised.
+class TCountingView : public TAAEdit {
+public:
+  using TAAEdit::TAAEdit;
+  void ParseItem(TAEItem& item) override {
+    ++Parsed[&item];
+    TAAEdit::ParseItem(item);
+  }
+  std::map<const TAEItem*, int> Parsed;
+};
+
+TEST(AAEditEditRetokenise, AnEditTokenisesOnlyTheLinesItTouched) {
+  aaedit_test::TTestSystemServices services;
+  TCountingView view{services};
+  aaedit_test::TTestWindowHost host{view, 300, 200};
+  host.Open();
+  std::u16string text;
+  for (int i = 0; i < 50; ++i) text += u"line &amp; " + std::u16string(1, static_cast<char16_t>(u'a' + i % 26)) + u"\r\n";
+  view.SetText(text);
+  for (int row = 0; row < view.Lines().Count(); ++row) view.ColToX(1, row);
+  view.Parsed.clear();
+  view.CaretCol = 2;
+  view.CaretRow = 30;
+  view.CollapseSelection();
+  view.InsertText(u"Z");
+  view.InsertText(u"\r\n");
+  for (int row = 0; row < view.Lines().Count(); ++row) view.ColToX(1, row);
+  for (const auto& entry : view.Parsed) {
+    const bool touched = entry.first == &view.Lines().Get(30) || entry.first == &view.Lines().Get(31);
+    EXPECT_TRUE(touched) << "an untouched line was tokenised again";
+  }
+  EXPECT_FALSE(view.Parsed.empty());
+  view.SetHost(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class AAEditEditBoxTest : public aaedit_test::TEditorTest {};
+
+TEST_F(AAEditEditBoxTest, AnEmptyBoxOnARemovedRowMovesUpWithTheText) {
+  // An Alt click leaves an empty box on the last row; Backspace then joins
+  // that row to the one above, and a Shift+press stretches the box.
+  Load(u"abc\r\ndef");
+  Press(view.LeftMargin, Y(1), {aaedit::AE_VK_MENU});
+  Release(view.LeftMargin, Y(1));
+  ASSERT_EQ(view.SelKind, aaedit::askAltBox);
+  Key(aaedit::AE_VK_BACK);
+  ASSERT_EQ(Text(), u"abcdef");
+  EXPECT_EQ(view.BoxAnchor.Y, 0);
+  Press(X(4, 0), Y(0), {aaedit::AE_VK_SHIFT});
+  Release(X(4, 0), Y(0));
+  EXPECT_EQ(view.BoxRect.Bottom, 0);
+  EXPECT_EQ(view.GetSelText(), u"abcd\r\n");
+  Key(aaedit::AE_VK_DELETE);
+  EXPECT_EQ(Text(), u"ef");
+  ExpectSound();
+}
+
+}  // namespace
+
+namespace {
+
+class AAEditEditSplitTest : public aaedit_test::TEditorTest {};
+
+TEST_F(AAEditEditSplitTest, PastedLinesSplitAsLoadedTextDoes) {
+  struct Case {
+    std::u16string text;
+    std::u16string result;
+    Pos caret;
+  };
+  const std::vector<Case> cases = {
+      {u"\u00FE\u00FF1\r\n2", u"x1\r\n2y", {1, 1}},  // the mark of a UTF-16 text is not text
+      {u"1\n2\r\n3", u"x1\r\n2\r\n3y", {1, 2}},        // a lone LF ends a line once the text has lines
+      {u"\r\n", u"x\r\ny", {0, 1}},
+      {u"1\r\n\r\n", u"x1\r\n\r\ny", {0, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.result.begin(), c.result.end()));
+    Load(u"xy");
+    SetCaret(1, 0);
+    view.InsertText(c.text);
+    EXPECT_EQ(Text(), c.result);
+    EXPECT_EQ(Caret(), c.caret);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// The view as an editor in a real window: typing and keys through the
+// window procedure, the system clipboard shared with another program (text
+// copied in the view read there, 8-bit Shift_JIS text put there pasted
+// here), a clipboard held open elsewhere, and an IME composition committed
+// through imm32. Needs an X display and code page 932 (scripts/wine-env.sh).
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <imm.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AAEdit.h"
+#include "AAEditWin32.h"
+#include "AESystemServicesWin32.h"
+#include "ViewTestSupport.h"
+
+namespace oriskel_test {
+namespace {
+
+using oriskel::TWin32AAEditHost;
+
+std::wstring HelperExe() {
+  wchar_t self[MAX_PATH];
+  const DWORD n = GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring path(self, n);
+  path.resize(path.find_last_of(L'\\'));
+  return path + L"\\oriskel_clip_helper.exe";
+}
+
+// Runs the helper with `args` and answers its exit status.
+DWORD RunHelper(const std::wstring& args) {
+  std::wstring commandLine = L"\"" + HelperExe() + L"\" " + args;
+  STARTUPINFOW si{};
+  si.cb = sizeof(si);
+  PROCESS_INFORMATION pi{};
+  if (!CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    ADD_FAILURE() << "cannot start the clipboard helper: " << GetLastError();
+    return 999;
+  }
+  // Our window answers the clipboard's messages while the helper works.
+  DWORD status = 999;
+  for (int i = 0; i < 3000; ++i) {
+    if (MsgWaitForMultipleObjects(1, &pi.hProcess, FALSE, 20, QS_ALLINPUT) == WAIT_OBJECT_0) break;
+    PumpPending();
+  }
+  GetExitCodeProcess(pi.hProcess, &status);
+  CloseHandle(pi.hProcess);
+  CloseHandle(pi.hThread);
+  return status;
+}
+
+std::u16string ReadUtf16File(const std::wstring& path) {
+  std::u16string text;
+  FILE* in = _wfopen(path.c_str(), L"rb");
+  if (!in) return text;
+  char16_t buffer[1024];
+  std::size_t got;
+  while ((got = std::fread(buffer, sizeof(char16_t), 1024, in)) > 0) text.append(buffer, got);
+  std::fclose(in);
+  return text;
+}
+
+class AAEditEditWindow : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Parent = CreateViewParent(L"AAEdit edit test", 700, 500);
+    ASSERT_NE(Parent, nullptr);
+    Host = std::make_unique<TWin32AAEditHost>(View, Parent);
+    Host->OnError = [this](const std::u16string& message) { Errors.push_back(message); };
+    Host->SetBounds(10, 10, 500, 300);
+    View.SetFont(BoardFont());
+    View.RefreshView();
+    View.OnChangeText = [this](aaedit::TCustomAAEdit&) { ++Changes; };
+    SetFocus(Host->Handle());
+    PumpPending();
+  }
+  void TearDown() override {
+    Host.reset();
+    if (Parent) DestroyWindow(Parent);
+    PumpPending();
+    EXPECT_TRUE(Errors.empty());
+  }
+
+  HWND Wnd() const { return Host->Handle(); }
+  void Type(const std::wstring& text) {
+    for (wchar_t c : text) SendMessageW(Wnd(), WM_CHAR, c, 1);
+  }
+  void Key(UINT vk) { SendMessageW(Wnd(), WM_KEYDOWN, vk, 1); }
+  void Select(int anchorCol, int anchorRow, int activeCol, int activeRow) {
+    View.SetNormalSel({anchorCol, anchorRow}, {activeCol, activeRow});
+    View.NormalizeSelection();
+  }
+
+  oriskel::TWin32SystemServices Services;
+  aaedit::TAAEdit View{Services};
+  HWND Parent = nullptr;
+  std::unique_ptr<TWin32AAEditHost> Host;
+  std::vector<std::u16string> Errors;
+  int Changes = 0;
+};
+
+TEST_F(AAEditEditWindow, TypingAndKeysThroughTheWindowProcedure) {
+  View.SetText(u"");
+  Type(L"abc");
+  Key(VK_LEFT);
+  Key(VK_RETURN);  // Enter reaches the view as a key; its WM_CHAR 13 is not inserted
+  SendMessageW(Wnd(), WM_CHAR, 13, 1);
+  Type(L"x");
+  EXPECT_EQ(View.GetAllText(), u"ab\r\nxc");
+  Key(VK_BACK);
+  Key(VK_BACK);
+  EXPECT_EQ(View.GetAllText(), u"abc");
+  EXPECT_EQ(Changes, 7);
+  EXPECT_EQ(SendMessageW(Wnd(), WM_GETDLGCODE, 0, 0) & (DLGC_WANTALLKEYS | DLGC_WANTCHARS),
+            DLGC_WANTALLKEYS | DLGC_WANTCHARS);
+}
+
+TEST_F(AAEditEditWindow, CopiedTextPastesInAnotherProgram) {
+  View.SetText(u"\u3042\u3044\u3046\r\n&amp; x");
+  Select(1, 0, 3, 1);
+  SendMessageW(Wnd(), WM_COPY, 0, 0);
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring path = std::wstring(temp) + L"oriskel-clip-test.txt";
+  DeleteFileW(path.c_str());
+  ASSERT_EQ(RunHelper(L"get-unicode \"" + path + L"\""), 0u);
+  EXPECT_EQ(ReadUtf16File(path), u"\u3044\u3046\r\n&am");
+  DeleteFileW(path.c_str());
+}
+
+TEST_F(AAEditEditWindow, ShiftJisTextFromAnotherProgramPastesConverted) {
+  ASSERT_EQ(GetACP(), 932u) << "the test prefix must use code page 932";
+  // "アスキー" and "表" (whose second byte is "\") in Shift_JIS, CF_TEXT only.
+  ASSERT_EQ(RunHelper(L"put-ansi 83418358834c815b955c"), 0u);
+  View.SetText(u"[]");
+  View.CaretCol = 1;
+  View.CollapseSelection();
+  SendMessageW(Wnd(), WM_PASTE, 0, 0);
+  EXPECT_EQ(View.GetAllText(), u"[\u30A2\u30B9\u30AD\u30FC\u8868]");
+  EXPECT_EQ(Changes, 1);
+}
+
+TEST_F(AAEditEditWindow, AClipboardHeldOpenElsewhereLosesNothing) {
+  View.SetText(u"keep me");
+  Select(0, 0, 4, 0);
+  // Another window of ours holds the clipboard open.
+  HWND other = CreateWindowExW(0, L"STATIC", L"holder", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(OpenClipboard(other));
+  SendMessageW(Wnd(), WM_CUT, 0, 0);
+  CloseClipboard();
+  DestroyWindow(other);
+  EXPECT_EQ(View.GetAllText(), u"keep me");
+  EXPECT_TRUE(View.SelExists);
+  EXPECT_EQ(Changes, 0);
+  // Free again, the cut goes through.
+  SendMessageW(Wnd(), WM_CUT, 0, 0);
+  EXPECT_EQ(View.GetAllText(), u" me");
+  EXPECT_EQ(Changes, 1);
+}
+
+TEST_F(AAEditEditWindow, ACommittedCompositionInsertsOnce) {
+  View.SetText(u"ab");
+  View.CaretCol = 1;
+  View.CollapseSelection();
+  HIMC imc = ImmGetContext(Wnd());
+  if (!imc) GTEST_SKIP() << "no input context in this prefix";
+  std::wstring phrase = L"\u65E5\u672C";
+  const BOOL set = ImmSetCompositionStringW(imc, SCS_SETSTR, &phrase[0],
+                                            static_cast<DWORD>(phrase.size() * sizeof(wchar_t)), nullptr, 0);
+  const BOOL done = ImmNotifyIME(imc, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+  ImmReleaseContext(Wnd(), imc);
+  PumpPending();
+  if (!set || !done) GTEST_SKIP() << "the IME of this prefix does not compose";
+  EXPECT_EQ(View.GetAllText(), u"a\u65E5\u672Cb");
+  EXPECT_EQ(Changes, 1);
+}
+
+TEST_F(AAEditEditWindow, AReadOnlyViewTakesNoTextFromAnyRoad) {
+  View.SetText(u"fixed");
+  View.SetReadOnly(true);
+  Select(0, 0, 2, 0);
+  Type(L"zz");
+  Key(VK_DELETE);
+  Key(VK_BACK);
+  Key(VK_RETURN);
+  SendMessageW(Wnd(), WM_CUT, 0, 0);
+  SendMessageW(Wnd(), WM_PASTE, 0, 0);
+  Key(VK_RIGHT);
+  EXPECT_EQ(View.GetAllText(), u"fixed");
+  EXPECT_EQ(Changes, 0);
+  EXPECT_EQ(View.CaretCol, 1);
+  EXPECT_EQ(SendMessageW(Wnd(), WM_GETDLGCODE, 0, 0) & (DLGC_WANTALLKEYS | DLGC_WANTCHARS), 0);
+}
+
+}  // namespace
+}  // namespace oriskel_test

@@ -1,0 +1,110 @@
+// A second program for the clipboard tests: it puts text on the clipboard or
+// reads it, as another program on the desktop would.
+//
+//   oriskel_clip_helper.exe put-ansi HEX     CF_TEXT only: the bytes given in hex
+//   oriskel_clip_helper.exe get-unicode FILE CF_UNICODETEXT as UTF-16LE into FILE
+//   oriskel_clip_helper.exe view-rect TITLE  the client area of the view (window class
+//                                            "TAAEdit") in the top-level window TITLE,
+//                                            in screen coordinates: left top right bottom
+//   oriskel_clip_helper.exe copy-view TITLE FILE  WM_COPY to that view, then its
+//                                            selection (CF_UNICODETEXT) into FILE;
+//                                            an empty FILE when nothing was selected
+//
+// The exit status is 0 on success.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+#include <string>
+
+namespace {
+
+bool OpenWithRetry(HWND owner) {
+  for (int i = 0; i < 50; ++i) {
+    if (OpenClipboard(owner)) return true;
+    Sleep(20);
+  }
+  return false;
+}
+
+int PutAnsi(const wchar_t* hex) {
+  std::string bytes;
+  for (std::size_t i = 0; hex[i] && hex[i + 1]; i += 2) {
+    const wchar_t pair[3] = {hex[i], hex[i + 1], 0};
+    bytes.push_back(static_cast<char>(std::wcstoul(pair, nullptr, 16)));
+  }
+  HWND owner = CreateWindowExW(0, L"STATIC", L"clip helper", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  if (!OpenWithRetry(owner)) return 3;
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes.size() + 1);
+  char* data = static_cast<char*>(GlobalLock(block));
+  std::memcpy(data, bytes.data(), bytes.size());
+  data[bytes.size()] = '\0';
+  GlobalUnlock(block);
+  EmptyClipboard();
+  const bool ok = SetClipboardData(CF_TEXT, block) != nullptr;
+  CloseClipboard();
+  DestroyWindow(owner);
+  return ok ? 0 : 4;
+}
+
+int GetUnicode(const wchar_t* path) {
+  if (!OpenWithRetry(nullptr)) return 3;
+  HANDLE block = GetClipboardData(CF_UNICODETEXT);
+  const wchar_t* text = block ? static_cast<const wchar_t*>(GlobalLock(block)) : nullptr;
+  std::wstring copy = text ? std::wstring(text) : std::wstring();
+  if (text) GlobalUnlock(block);
+  CloseClipboard();
+  if (!text) return 4;
+  FILE* out = _wfopen(path, L"wb");
+  if (!out) return 5;
+  std::fwrite(copy.data(), sizeof(wchar_t), copy.size(), out);
+  std::fclose(out);
+  return 0;
+}
+
+HWND FindView(const wchar_t* title) {
+  HWND top = FindWindowW(nullptr, title);
+  return top ? FindWindowExW(top, nullptr, L"TAAEdit", nullptr) : nullptr;
+}
+
+int ViewRect(const wchar_t* title) {
+  HWND view = FindView(title);
+  if (!view) return 3;
+  RECT r{};
+  GetClientRect(view, &r);
+  POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+  MapWindowPoints(view, nullptr, corners, 2);
+  std::printf("%ld %ld %ld %ld\n", corners[0].x, corners[0].y, corners[1].x, corners[1].y);
+  return 0;
+}
+
+int CopyView(const wchar_t* title, const wchar_t* path) {
+  HWND view = FindView(title);
+  if (!view) return 3;
+  // Something of ours first, so that an empty selection shows as empty.
+  HWND owner = CreateWindowExW(0, L"STATIC", L"clip helper", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+  if (!OpenWithRetry(owner)) return 3;
+  EmptyClipboard();
+  CloseClipboard();
+  DWORD_PTR result = 0;
+  if (!SendMessageTimeoutW(view, WM_COPY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result)) return 6;
+  const int status = GetUnicode(path);
+  DestroyWindow(owner);
+  if (status == 4) {
+    FILE* out = _wfopen(path, L"wb");
+    if (out) std::fclose(out);
+    return 0;
+  }
+  return status;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  if (argc == 3 && std::wcscmp(argv[1], L"put-ansi") == 0) return PutAnsi(argv[2]);
+  if (argc == 3 && std::wcscmp(argv[1], L"get-unicode") == 0) return GetUnicode(argv[2]);
+  if (argc == 3 && std::wcscmp(argv[1], L"view-rect") == 0) return ViewRect(argv[2]);
+  if (argc == 4 && std::wcscmp(argv[1], L"copy-view") == 0) return CopyView(argv[2], argv[3]);
+  return 2;
+}

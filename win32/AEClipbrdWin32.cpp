@@ -1,0 +1,84 @@
+#include "AEClipbrdWin32.h"
+
+#include <cstring>
+
+namespace oriskel {
+
+namespace {
+
+// A global block locked for reading, unlocked on every way out.
+class TGlobalLock {
+public:
+  explicit TGlobalLock(HANDLE block) : FBlock(block), FData(block ? GlobalLock(block) : nullptr) {}
+  ~TGlobalLock() {
+    if (FData) GlobalUnlock(FBlock);
+  }
+  TGlobalLock(const TGlobalLock&) = delete;
+  TGlobalLock& operator=(const TGlobalLock&) = delete;
+  void* Data() const noexcept { return FData; }
+  // The block's size in bytes.
+  SIZE_T Size() const noexcept { return FData ? GlobalSize(FBlock) : 0; }
+
+private:
+  HANDLE FBlock;
+  void* FData;
+};
+
+}  // namespace
+
+bool TWin32Clipboard::Open() { return OpenClipboard(FOwner) != FALSE; }
+
+void TWin32Clipboard::Close() { CloseClipboard(); }
+
+bool TWin32Clipboard::SetUnicodeText(std::u16string_view text) {
+  const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
+  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes);
+  if (!block) return false;
+  void* data = GlobalLock(block);
+  if (!data) {
+    GlobalFree(block);
+    return false;
+  }
+  std::memcpy(data, text.data(), text.size() * sizeof(wchar_t));
+  static_cast<wchar_t*>(data)[text.size()] = L'\0';
+  GlobalUnlock(block);
+  // Once SetClipboardData succeeds the clipboard owns the block.
+  if (!EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, block)) {
+    GlobalFree(block);
+    return false;
+  }
+  return true;
+}
+
+bool TWin32Clipboard::GetUnicodeText(std::u16string& text) {
+  TGlobalLock lock(GetClipboardData(CF_UNICODETEXT));
+  const auto* data = static_cast<const char16_t*>(lock.Data());
+  if (!data) return false;
+  // Up to the NUL, and never past the block.
+  const std::size_t limit = lock.Size() / sizeof(char16_t);
+  std::size_t n = 0;
+  while (n < limit && data[n] != u'\0') ++n;
+  text.assign(data, n);
+  return true;
+}
+
+bool TWin32Clipboard::GetAnsiText(std::u16string& text) {
+  TGlobalLock lock(GetClipboardData(CF_TEXT));
+  const auto* data = static_cast<const char*>(lock.Data());
+  if (!data) return false;
+  const std::size_t limit = lock.Size();
+  std::size_t n = 0;
+  while (n < limit && data[n] != '\0') ++n;
+  text.clear();
+  if (n == 0) return true;
+  const int units = MultiByteToWideChar(CP_ACP, 0, data, static_cast<int>(n), nullptr, 0);
+  if (units <= 0) return false;
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, data, static_cast<int>(n), &wide[0], units);
+  text.assign(wide.begin(), wide.end());
+  return true;
+}
+
+void TWin32Clipboard::Pause(int attempt) { Sleep(static_cast<DWORD>(10 * attempt)); }
+
+}  // namespace oriskel
