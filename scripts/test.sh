@@ -2,7 +2,9 @@
 # Sets up the machine, builds every tree and runs every test:
 #   native unit tests (sanitizers on), the board server's tests, the fuzz
 #   targets for a bounded time, a short benchmark run (figures only), the
-#   Windows tests under Wine, and the 32-bit build (compile and link).
+#   Windows tests under Wine, the end-to-end tests, the 32-bit build (compile
+#   and link), and the Windows archives (built twice, and the 64-bit one run
+#   under Wine as a user runs it).
 # Ends with the line "N passed, N failed"; exits non-zero when anything failed.
 #   ORISKEL_FUZZ_SECONDS   seconds per fuzz target (default 30)
 set -uo pipefail
@@ -118,6 +120,22 @@ if [ -f build/x86_64/win32/oriskel.exe ]; then
   elif [ "$status" -ne 0 ] || [ -z "$e2e_pass" ]; then tail -n 30 "$logs/e2e.log"; fail 1 "end-to-end (exit status $status)"; fi
 else
   fail 1 "end-to-end (oriskel.exe not built)"
+fi
+
+step "Windows archives (scripts/package.sh, scripts/package-tests.sh)"
+if bash scripts/package.sh >"$logs/package.log" 2>&1; then
+  bash scripts/package-tests.sh dist >"$logs/package-tests.log" 2>&1
+  status=$?
+  grep -E '^(FAIL|MEASURE)' "$logs/package-tests.log" | head -n 40
+  pkg_pass=$(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1/p' "$logs/package-tests.log" | tail -n 1)
+  pkg_fail=$(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\2/p' "$logs/package-tests.log" | tail -n 1)
+  tail -n 1 "$logs/package-tests.log"
+  pass "${pkg_pass:-0}"
+  if [ -n "$pkg_fail" ] && [ "$pkg_fail" -gt 0 ]; then fail "$pkg_fail" "Windows archives"
+  elif [ "$status" -ne 0 ] || [ -z "$pkg_pass" ]; then tail -n 30 "$logs/package-tests.log"; fail 1 "Windows archives (exit status $status)"; fi
+else
+  tail -n 30 "$logs/package.log"
+  fail 1 "Windows archives (scripts/package.sh failed)"
 fi
 
 echo
