@@ -249,6 +249,10 @@ def cmd_archive(path, arch, version, wave_path, guide_source, epoch):
     report(f"{arch}.exe-system-dlls-only", imports and not foreign, f"imports {foreign} (all: {imports})")
     report(f"{arch}.exe-time-stamp", pe.timestamp == epoch,
            f"PE time stamp {pe.timestamp}, expected SOURCE_DATE_EPOCH {epoch}")
+    manifest = (pe.resource(24) or b"").decode("utf-8", "replace")
+    identity = re.search(r'<assemblyIdentity[^>]*\sversion="([^"]*)"', manifest)
+    report(f"{arch}.exe-manifest-version", identity and identity.group(1) == version + ".0",
+           f"the manifest's assembly version is {identity.group(1) if identity else None}, expected {version}.0")
     version_found, why = exe_version(pe)
     report(f"{arch}.exe-version", version_found == version, why or f"version resource says {version_found}, expected {version}")
 
