@@ -190,9 +190,9 @@ fi
 # with the keys, one at a time (Down to the first item, Right into a
 # submenu, Return to choose), until the input box titled CAPTION is open.
 # A wrong or missing box is closed with Escape and the walk tried again.
-# (FindWindow is no help here: hidden windows of the menu and dialog
-# classes stay behind after the first use, so the box is recognised by the
-# title of the active window.)
+# The box is recognised by the title of the active window: FindWindow is no
+# help, as a hidden window of the dialog class stays behind after the first
+# box and is found before the new one.
 active_is() { [ "$(timeout 10 xdotool getactivewindow getwindowname 2>/dev/null)" = "$1" ]; }
 open_menu_box() {
   local caption=$1 try key xid rect l t r b
