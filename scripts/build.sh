@@ -6,16 +6,21 @@
 #   x86_64   the Windows program and its Wine tests (MinGW-w64)
 #   i686     the 32-bit Windows program (compiles and links; not run here)
 # Usage: scripts/build.sh [native|bench|x86_64|i686 ...]   (default: all)
+#   ORISKEL_BUILD_ROOT    folder of the trees (default build)
+#   ORISKEL_BUILD_TARGET  build only this target of each tree (default all)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
+build_root=${ORISKEL_BUILD_ROOT:-build}
+build_target=${ORISKEL_BUILD_TARGET:-}
+
 configure_and_build() {
-  local dir=$1; shift
-  if [ ! -f "build/$dir/build.ninja" ]; then
-    cmake -S . -B "build/$dir" -G Ninja "$@" >/dev/null
+  local dir=$build_root/$1; shift
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   fi
-  cmake --build "build/$dir" -- -j"$(nproc)"
+  cmake --build "$dir" ${build_target:+--target "$build_target"} -- -j"$(nproc)"
 }
 
 targets=("$@")

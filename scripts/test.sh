@@ -3,7 +3,9 @@
 #   native unit tests (sanitizers on), the board server's tests, the fuzz
 #   targets for a bounded time, a short benchmark run (figures only), the
 #   Windows tests under Wine (and their resolution tests again at 144 dpi),
-#   and the 32-bit build (compile and link).
+#   the end-to-end tests, the showcase's editor driven with xdotool, the
+#   32-bit build (compile and link), and the Windows archives (built twice,
+#   and the 64-bit one run under Wine as a user runs it).
 # Ends with the line "N passed, N failed"; exits non-zero when anything failed.
 #   ORISKEL_FUZZ_SECONDS   seconds per fuzz target (default 30)
 set -uo pipefail
@@ -27,6 +29,17 @@ count_gtest() {  # name log status
   pass "${p:-0}"
   if [ -n "$f" ]; then fail "$f" "$1"
   elif [ "$3" -ne 0 ] || [ -z "$p" ]; then fail 1 "$1 (exit status $3)"; fi
+}
+
+# Adds the counts of a script that ends with "N passed, N failed".
+count_plain() {  # name log status
+  local p f
+  p=$(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1/p' "$2" | tail -n 1)
+  f=$(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\2/p' "$2" | tail -n 1)
+  tail -n 1 "$2"
+  pass "${p:-0}"
+  if [ -n "$f" ] && [ "$f" -gt 0 ]; then fail "$f" "$1"
+  elif [ "$3" -ne 0 ] || [ -z "$p" ]; then tail -n 30 "$2"; fail 1 "$1 (exit status $3)"; fi
 }
 
 step() { echo; echo "== $*"; }
@@ -122,12 +135,7 @@ if [ -f build/x86_64/win32/oriskel.exe ]; then
   bash scripts/e2e-tests.sh build/x86_64 >"$logs/e2e.log" 2>&1
   status=$?
   grep -E '^(FAIL|MEASURE)' "$logs/e2e.log" | head -n 40
-  e2e_pass=$(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\1/p' "$logs/e2e.log" | tail -n 1)
-  e2e_fail=$(sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed$/\2/p' "$logs/e2e.log" | tail -n 1)
-  tail -n 1 "$logs/e2e.log"
-  pass "${e2e_pass:-0}"
-  if [ -n "$e2e_fail" ] && [ "$e2e_fail" -gt 0 ]; then fail "$e2e_fail" "end-to-end"
-  elif [ "$status" -ne 0 ] || [ -z "$e2e_pass" ]; then tail -n 30 "$logs/e2e.log"; fail 1 "end-to-end (exit status $status)"; fi
+  count_plain "end-to-end" "$logs/e2e.log" "$status"
 else
   fail 1 "end-to-end (oriskel.exe not built)"
 fi
@@ -144,6 +152,17 @@ if [ -f build/x86_64/tools/oriskel-showcase.exe ]; then
   elif [ "$status" -ne 0 ]; then tail -n 20 "$logs/showcase-edit.log"; fail 1 "showcase editor (exit status $status)"; fi
 else
   fail 1 "showcase editor (oriskel-showcase.exe not built)"
+fi
+
+step "Windows archives (scripts/package.sh, scripts/package-tests.sh)"
+if bash scripts/package.sh >"$logs/package.log" 2>&1; then
+  bash scripts/package-tests.sh dist >"$logs/package-tests.log" 2>&1
+  status=$?
+  grep -E '^(FAIL|MEASURE)' "$logs/package-tests.log" | head -n 40
+  count_plain "Windows archives" "$logs/package-tests.log" "$status"
+else
+  tail -n 30 "$logs/package.log"
+  fail 1 "Windows archives (scripts/package.sh failed)"
 fi
 
 echo
