@@ -229,6 +229,20 @@ bool SplitText(TAEStrList& list, std::u16string_view text);
 // (nothing is copied).
 std::vector<std::u16string_view> SplitTextViews(std::u16string_view text);
 
+// Removes the trailing blanks (U+0020, U+3000) of `text`.
+void TrimBlanksRight(std::u16string& text);
+
+// Removes the leading blanks of `text` and answers their total width in dots
+// (`sglWidth` per U+0020, `dblWidth` per U+3000).
+int StripBlanksLeft(std::u16string& text, int sglWidth, int dblWidth);
+
+// Pads `line`, `lineWidth` dots wide, toward the document x `target` when it
+// ends left of it: full-width spaces while each further one ends before
+// target + 2, then one half-width space when it ends before target + 2; no
+// space ends more than 1 dot beyond the target. `lineWidth` grows by what was
+// appended. A space of no width (or less) is never appended.
+void PadToDot(std::u16string& line, int& lineWidth, int target, int sglWidth, int dblWidth);
+
 // Widths of the code units in the view's font, shared by every view of the
 // process; -1 marks a unit not measured yet. UpdateMetrics resets it.
 extern std::int32_t CharWidthCache[65536];
@@ -394,6 +408,15 @@ public:
   void AfterEdit(bool linesChanged);
   void DoChangeText();
   void AddLine(std::u16string_view text);
+
+  // --- Overlay paste and box fill ------------------------------------------
+  // Lays the lines of `text` over the rows from the caret's row (or the
+  // pointer's) down, each starting at one document x.
+  void PasteOverlay(std::u16string_view text, bool atPointer);
+  // Replaces each row's part inside the box by repetitions of `filler` of
+  // about the same width (box selections only).
+  void FillBox(std::u16string_view filler);
+  void FillBoxSelection(std::u16string_view filler);
 
   // --- Clipboard ------------------------------------------------------------
   void CopyToClipboard();
@@ -676,6 +699,23 @@ public:
 class TExAAEdit : public TAAEdit {
 public:
   using TAAEdit::TAAEdit;
+
+  void Dispatch(TAEMessage& message) override;
+  // The text an IME reconversion offers: the first row's part of a normal
+  // selection (narrowing the selection to it), else the word at the caret
+  // (selecting it), else nothing.
+  std::u16string GetReconvertText();
+
+private:
+  // Answers a numbered message; false for any other message.
+  bool HandleAEMessage(TAEMessage& message);
+  void WMImeRequest(TAEMessage& message);
+  void ReplaceLines(int first, int last, std::u16string_view text);
+
+  // The texts given out by AEM_GETTEXT and AEM_GETSELTEXT, alive until the
+  // next request of the same message.
+  std::u16string FTextReply;
+  std::u16string FSelTextReply;
 };
 
 // Length of the keyword `keyword` when it stands at position `pos` of the

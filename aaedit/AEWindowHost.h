@@ -72,6 +72,7 @@ constexpr std::uint32_t AE_WM_GETDLGCODE = 0x0087;
 constexpr std::uint32_t AE_WM_KEYDOWN = 0x0100;
 constexpr std::uint32_t AE_WM_CHAR = 0x0102;
 constexpr std::uint32_t AE_WM_IME_COMPOSITION = 0x010F;
+constexpr std::uint32_t AE_WM_IME_REQUEST = 0x0288;
 constexpr std::uint32_t AE_WM_MOUSEMOVE = 0x0200;
 constexpr std::uint32_t AE_WM_LBUTTONUP = 0x0202;
 constexpr std::uint32_t AE_WM_LBUTTONDBLCLK = 0x0203;
@@ -152,11 +153,13 @@ struct TAEFont {
   TColor Color = 0;
   bool Bold = false;
   bool Italic = false;
+  bool Underline = false;
+  bool StrikeOut = false;
   // The character set as LOGFONT numbers it: 1 default, 128 Shift_JIS.
   std::uint8_t Charset = 1;
   bool operator==(const TAEFont& o) const {
     return Name == o.Name && Size == o.Size && Color == o.Color && Bold == o.Bold && Italic == o.Italic &&
-           Charset == o.Charset;
+           Underline == o.Underline && StrikeOut == o.StrikeOut && Charset == o.Charset;
   }
   bool operator!=(const TAEFont& o) const { return !(*this == o); }
 };
@@ -242,6 +245,21 @@ public:
   // the size is negative or the read gives no characters.
   virtual bool ImeResultString(std::u16string& text) {
     (void)text;
+    return false;
+  }
+
+  // Sets the composition string of the window's input context to `text`
+  // (ImmGetContext, ImmSetCompositionStringW with SCS_SETSTR and no reading
+  // string, ImmReleaseContext). False when there is no input context.
+  virtual bool ImeSetCompositionString(std::u16string_view text) {
+    (void)text;
+    return false;
+  }
+
+  // The pointer's position in client coordinates (GetCursorPos, then
+  // ScreenToClient). False when the host cannot tell.
+  virtual bool PointerClientPos(TAEPoint& point) {
+    (void)point;
     return false;
   }
 

@@ -240,6 +240,18 @@ public:
     return !text.empty();
   }
 
+  bool ImeSetCompositionString(std::u16string_view text) override {
+    ++ImeSetCalls;
+    if (!ImeContext) return false;
+    ImeComposition = std::u16string(text);
+    return true;
+  }
+  bool PointerClientPos(aaedit::TAEPoint& point) override {
+    if (!HasPointer) return false;
+    point = Pointer;
+    return true;
+  }
+
   aaedit::TAESurface* BeginPaint(aaedit::TAERect& update) override {
     update = PaintRect.Right > PaintRect.Left ? PaintRect : aaedit::TAERect{0, 0, ClientWidth, ClientHeight};
     ++BeginPaintCalls;
@@ -293,6 +305,12 @@ public:
   bool ImeContext = true;
   std::u16string ImeResult;
   int ImeReads = 0;
+  // The composition string the view set (reconversion), and how often.
+  std::u16string ImeComposition;
+  int ImeSetCalls = 0;
+  // The pointer in client coordinates, when the host can tell.
+  bool HasPointer = false;
+  aaedit::TAEPoint Pointer;
   // WM_PAINT: the update rectangle (the whole client area when empty) and
   // the surface painted on.
   aaedit::TAERect PaintRect;

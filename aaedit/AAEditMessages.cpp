@@ -1,0 +1,320 @@
+// The numbered message interface of TExAAEdit: queries of the text,
+// selection, caret, scroll positions, font, colours and display flags;
+// commands that load and change text, set selections, move the caret and
+// empty the document; and the IME's reconversion request.
+//
+// Senders live in the view's process: pointers in a message are read as
+// given, and out-parameters go back in the message record itself. A row or
+// index outside the document gets the message's failure answer (nothing
+// changed, the result as the dispatch set it); a null text pointer is the
+// empty text.
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "AAEdit.h"
+#include "AEMessages.h"
+
+namespace aaedit {
+
+namespace {
+
+// A counted string: UTF-16 characters preceded by their 32-bit byte count.
+// Whole characters only; a count below 2 or a null pointer is the empty text.
+std::u16string_view CountedString(std::uintptr_t address) {
+  if (address == 0) return {};
+  const char16_t* chars = reinterpret_cast<const char16_t*>(address);
+  std::uint32_t bytes = 0;
+  std::memcpy(&bytes, reinterpret_cast<const unsigned char*>(address) - sizeof bytes, sizeof bytes);
+  if (bytes < 2) return {};
+  return std::u16string_view(chars, bytes / 2);
+}
+
+// A zero-terminated string; a null pointer is the empty text.
+std::u16string_view ZeroTerminated(std::uintptr_t address) {
+  if (address == 0) return {};
+  return std::u16string_view(reinterpret_cast<const char16_t*>(address));
+}
+
+// `count` signed 32-bit values at `address`; false for a null pointer.
+bool ReadInts(std::uintptr_t address, std::int32_t* values, std::size_t count) {
+  if (address == 0) return false;
+  std::memcpy(values, reinterpret_cast<const void*>(address), count * sizeof(std::int32_t));
+  return true;
+}
+
+// A message parameter as the signed value it carries.
+std::intptr_t Signed(std::uintptr_t value) { return static_cast<std::intptr_t>(value); }
+
+void SetOut(TAEMessage& m, int wParam, int lParam) {
+  m.WParam = static_cast<std::uintptr_t>(static_cast<std::intptr_t>(wParam));
+  m.LParam = static_cast<std::intptr_t>(lParam);
+}
+
+std::intptr_t TextOut(const std::u16string& text) {
+  return text.empty() ? 0 : reinterpret_cast<std::intptr_t>(text.c_str());
+}
+
+// Document x positions a message may set: far beyond any line, yet with
+// room for the arithmetic of painting and hit tests.
+constexpr std::int32_t kMaxDocX = 1 << 24;
+int ClampDocX(std::int32_t x) { return std::min(std::max(x, -kMaxDocX), kMaxDocX); }
+
+}  // namespace
+
+void TExAAEdit::Dispatch(TAEMessage& message) {
+  try {
+    if (message.Msg == AE_WM_IME_REQUEST) {
+      WMImeRequest(message);
+      return;
+    }
+    if (HandleAEMessage(message)) return;
+  } catch (const EAEListError&) {
+    // A selection set through the messages may name rows the document does
+    // not have; the query then answers nothing.
+    return;
+  }
+  TAAEdit::Dispatch(message);
+}
+
+bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
+  const int count = FLines.Count();
+  const auto validRow = [count](std::intptr_t row) { return row >= 0 && row < count; };
+  switch (m.Msg) {
+    // --- Queries ------------------------------------------------------------
+    case AEM_GETTEXT:
+      FTextReply = GetAllText();
+      m.Result = TextOut(FTextReply);
+      return true;
+    case AEM_GETSELTEXT:
+      // A selection naming rows the text lacks has no text: 0.
+      m.Result = 0;
+      FSelTextReply = GetSelText();
+      m.Result = TextOut(FSelTextReply);
+      return true;
+    case AEM_GETSELKIND:
+      m.Result = static_cast<std::intptr_t>(SelKind);
+      return true;
+    case AEM_GETSELEXISTS:
+      m.Result = SelExists ? 1 : 0;
+      return true;
+    case AEM_GETSELLENGTH:
+      m.Result = 0;
+      m.Result = static_cast<std::intptr_t>(GetSelText().size());
+      return true;
+    case AEM_GETSELSTART:
+      SetOut(m, SelStart.X, SelStart.Y);
+      return true;
+    case AEM_GETSELEND:
+      SetOut(m, SelEnd.X, SelEnd.Y);
+      return true;
+    case AEM_GETBOXTOPLEFT:
+      SetOut(m, BoxRect.Left, BoxRect.Top);
+      return true;
+    case AEM_GETBOXBOTTOMRIGHT:
+      SetOut(m, BoxRect.Right, BoxRect.Bottom);
+      return true;
+    case AEM_GETLINESEL:
+      SetOut(m, LineFirst, LineLast);
+      return true;
+    case AEM_GETCARETCOL:
+      m.Result = CaretCol;
+      return true;
+    case AEM_GETCARETROW:
+      m.Result = CaretRow;
+      return true;
+    case AEM_GETCARETX:
+      m.Result = CaretX;
+      return true;
+    case AEM_GETCARETY:
+      m.Result = CaretY;
+      return true;
+    case AEM_GETLINECOUNT:
+      m.Result = count;
+      return true;
+    case AEM_GETLINE: {
+      const std::intptr_t row = Signed(m.WParam);
+      if (!validRow(row)) return true;
+      m.LParam = reinterpret_cast<std::intptr_t>(FLines.Get(static_cast<int>(row)).Text.c_str());
+      m.Result = 0;
+      return true;
+    }
+    case AEM_GETHORZPOS:
+      m.Result = HorzPos;
+      return true;
+    case AEM_GETVERTPOS:
+      m.Result = VertPos;
+      return true;
+    case AEM_GETFONTNAME:
+      m.Result = reinterpret_cast<std::intptr_t>(FFont.Name.c_str());
+      return true;
+    case AEM_GETFONTSIZE:
+      m.Result = FFont.Size;
+      return true;
+    case AEM_GETFONTCOLOR:
+      m.Result = static_cast<std::intptr_t>(FFont.Color);
+      return true;
+    case AEM_GETFONTSTYLE:
+      m.Result = 10000 + 1000 * (FFont.Bold ? 1 : 0) + 100 * (FFont.Italic ? 1 : 0) + 10 * (FFont.Underline ? 1 : 0) +
+                 (FFont.StrikeOut ? 1 : 0);
+      return true;
+    case AEM_GETFONTCHARSET:
+      m.Result = FFont.Charset;
+      return true;
+    case AEM_GETCOLOR: {
+      const TColor colors[] = {FColorBk,     FColorBkSel, FColorTextSel, FColorCR,  FColorCRSel,  FColorSpcSgl,
+                               FColorSpcDbl, FColorSpcErr, FColorSpcSel, FColorGrid, FColorExHtml, KindColors[10]};
+      const std::intptr_t i = Signed(m.WParam);
+      m.Result = i >= 0 && i < static_cast<std::intptr_t>(std::size(colors)) ? static_cast<std::intptr_t>(colors[i]) : 0;
+      return true;
+    }
+    case AEM_GETSHOW: {
+      const bool flags[] = {FShowSpcSgl, FShowSpcDbl, FShowSpcErr, FShowCR,   FShowEOF,       FShowLineNo,
+                            FShowRuler,  FShowGrid,   FShowTab,    FShowExHtmlInt, FShowExHtmlStr, FShowLink};
+      const std::intptr_t i = Signed(m.WParam);
+      m.Result = i >= 0 && i < static_cast<std::intptr_t>(std::size(flags)) && flags[i] ? 1 : 0;
+      return true;
+    }
+
+    // --- Commands -----------------------------------------------------------
+    case AEM_SETCARETPOS:
+      // The caret is placed again from its column and row, which replaces
+      // the stored pixels: the system caret, the IME window and OnMoveCaret
+      // are refreshed where the caret is.
+      CaretX = static_cast<int>(Signed(m.WParam));
+      CaretY = static_cast<int>(m.LParam);
+      UpdateCaret(true);
+      return true;
+    case AEM_SETTEXT:
+      SetText(CountedString(m.WParam));
+      m.Result = 0;
+      return true;
+    case AEM_SETSEL: {
+      std::int32_t anchor[2], active[2];
+      if (!ReadInts(m.WParam, anchor, 2) || !ReadInts(static_cast<std::uintptr_t>(m.LParam), active, 2)) return true;
+      if (!validRow(anchor[1]) || !validRow(active[1])) return true;
+      SetNormalSel({std::max(0, anchor[0]), anchor[1]}, {std::max(0, active[0]), active[1]});
+      return true;
+    }
+    case AEM_SETBOXSEL: {
+      std::int32_t v[4];
+      if (!ReadInts(m.WParam, v, 4)) return true;
+      if (!validRow(v[1]) || !validRow(v[3])) return true;
+      SetBoxSel(ClampDocX(v[0]), v[1], ClampDocX(v[2]), v[3], m.LParam == 1);
+      return true;
+    }
+    case AEM_SETLINESEL: {
+      // Rows beyond the document select nothing; they are kept just outside
+      // it so that no arithmetic on them overflows.
+      const auto clampRow = [count](std::intptr_t row) {
+        return static_cast<int>(std::min<std::intptr_t>(std::max<std::intptr_t>(row, -1), count));
+      };
+      SetLineSel(clampRow(Signed(m.WParam)), clampRow(m.LParam));
+      return true;
+    }
+    case AEM_SETLINE: {
+      const std::intptr_t row = Signed(m.WParam);
+      if (!validRow(row)) return true;
+      FLines.SetLine(static_cast<int>(row), CountedString(static_cast<std::uintptr_t>(m.LParam)));
+      m.Result = 0;
+      return true;
+    }
+    case AEM_REPLACELINES: {
+      std::int32_t rows[2];
+      if (!ReadInts(m.WParam, rows, 2)) return true;
+      ReplaceLines(rows[0], rows[1], ZeroTerminated(static_cast<std::uintptr_t>(m.LParam)));
+      return true;
+    }
+    case AEM_INSERTTEXT:
+      InsertText(CountedString(m.WParam));
+      m.Result = 0;
+      return true;
+    case AEM_PASTEOVERLAY:
+      PasteOverlay(CountedString(m.WParam), false);
+      m.Result = 0;
+      return true;
+    case AEM_DELETE:
+      DeleteForward();
+      m.Result = 0;
+      return true;
+    case AEM_NEWLINE:
+      InsertText(u"\r\n");
+      m.Result = 0;
+      return true;
+    case AEM_SELECTWORD:
+      SelectWord();
+      return true;
+    case AEM_MOVEHORZ:
+      MoveCaretHorz(m.WParam == 0, true);
+      return true;
+    case AEM_MOVEVERT:
+      MoveCaretVert(m.WParam == 0, true);
+      return true;
+    case AEM_MOVEDOCUMENT:
+      MoveCaretHomeEnd(m.WParam == 0, true, true);
+      return true;
+    case AEM_MOVELINE:
+      MoveCaretHomeEnd(m.WParam == 0, false, true);
+      return true;
+    case AEM_CLEAR:
+      ResetDocument();
+      FinishDocument();
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TExAAEdit::ReplaceLines(int first, int last, std::u16string_view text) {
+  if (first < 0 || last >= FLines.Count() || last < first) return;
+  SelKind = askNormal;
+  SelAnchor = {0, first};
+  SelActive = {static_cast<int>(FLines.Get(last).Text.size()), last};
+  NormalizeSelection();
+  InsertText(text);
+  SetModified(true);
+}
+
+void TExAAEdit::WMImeRequest(TAEMessage& message) {
+  DefaultHandler(message);
+  if (FReadOnly) return;
+  if (message.WParam == AE_IMR_RECONVERTSTRING) {
+    const std::u16string text = GetReconvertText();
+    message.Result = AE_RECONVERTSTRING_SIZE + 2 * static_cast<std::intptr_t>(text.size());
+    if (message.LParam != 0 && !text.empty()) {
+      CaretCol = SelStart.X;
+      CaretRow = SelStart.Y;
+      UpdateCaret(true);
+      // The RECONVERTSTRING the request points at stays unfilled: the text
+      // reaches the IME as a new composition string.
+      if (FHost != nullptr) FHost->ImeSetCompositionString(text);
+    }
+  } else if (message.WParam == AE_IMR_CONFIRMRECONVERTSTRING) {
+    message.Result = 0;
+  }
+}
+
+std::u16string TExAAEdit::GetReconvertText() {
+  if (SelExists && SelKind == askNormal) {
+    std::u16string text = GetSelText();
+    const std::size_t cr = text.find(u"\r\n");
+    if (cr != std::u16string::npos) {
+      text.resize(cr);
+      SelAnchor = SelStart;
+      SelActive = {SelStart.X + static_cast<int>(cr), SelStart.Y};
+      ScrollToCaret();
+      NormalizeSelection();
+    }
+    return text;
+  }
+  CollapseSelection();
+  if (!SelectWord()) return {};
+  NormalizeSelection();
+  const std::u16string& line = FLines.Get(CaretRow).Text;
+  const std::size_t a = static_cast<std::size_t>(std::max(0, SelAnchor.X));
+  const std::size_t b = static_cast<std::size_t>(std::max(0, SelActive.X));
+  if (a >= line.size() || b <= a) return {};
+  return line.substr(a, std::min(b, line.size()) - a);
+}
+
+}  // namespace aaedit

@@ -1,0 +1,148 @@
+// Editing by dot position: the overlay paste lays the lines of a text over
+// consecutive rows so that each starts at one document x, padding short rows
+// with spaces up to it (in its trimming form the blank edges of each line
+// are transparent and the rest overwrites what lies under it); the box fill
+// replaces each row's part inside a box by repetitions of a filler of about
+// the same width, so that the art right of the box keeps its place.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "AAEdit.h"
+
+namespace aaedit {
+
+namespace {
+
+constexpr char16_t kSpcSgl = u' ';
+constexpr char16_t kSpcDbl = u'\u3000';
+
+bool IsBlank(char16_t c) { return c == kSpcSgl || c == kSpcDbl; }
+
+}  // namespace
+
+void TrimBlanksRight(std::u16string& text) {
+  std::size_t n = text.size();
+  while (n > 0 && IsBlank(text[n - 1])) --n;
+  text.resize(n);
+}
+
+int StripBlanksLeft(std::u16string& text, int sglWidth, int dblWidth) {
+  std::size_t n = 0;
+  int width = 0;
+  while (n < text.size() && IsBlank(text[n])) {
+    width += text[n] == kSpcSgl ? sglWidth : dblWidth;
+    ++n;
+  }
+  text.erase(0, n);
+  return width;
+}
+
+void PadToDot(std::u16string& line, int& lineWidth, int target, int sglWidth, int dblWidth) {
+  if (lineWidth >= target) return;
+  // A space of no width never brings the line closer: none is appended
+  // (counting them up would never end).
+  if (dblWidth > 0) {
+    const long long room = static_cast<long long>(target) + 2 - lineWidth;  // > 2
+    // The count of k = 1, 2, ... with lineWidth + k * dblWidth - 2 < target.
+    const long long k = (room - 1) / dblWidth;
+    if (k > 0) {
+      line.append(static_cast<std::size_t>(k), kSpcDbl);
+      lineWidth += static_cast<int>(k * dblWidth);
+    }
+  }
+  if (sglWidth > 0 && static_cast<long long>(lineWidth) + sglWidth - 2 < target) {
+    line.push_back(kSpcSgl);
+    lineWidth += sglWidth;
+  }
+}
+
+void TCustomAAEdit::PasteOverlay(std::u16string_view text, bool atPointer) {
+  if (FReadOnly || text.empty()) return;
+  const std::vector<std::u16string_view> pieces = SplitTextViews(text);
+  int n = static_cast<int>(pieces.size());
+  if (n > 0 && pieces.back().empty()) --n;
+  if (n <= 0) return;
+  int x = 0;
+  TAEPoint pointer;
+  if (atPointer && FHost != nullptr && FHost->PointerClientPos(pointer)) {
+    x = pointer.X - LeftMargin + HorzPos;
+    CaretRow = YToRow(pointer.Y);
+  } else {
+    // Without a pointer to read, the paste lands at the caret.
+    CaretRow = std::min(std::max(0, CaretRow), std::max(0, FLines.Count() - 1));
+    x = ColToX(CaretCol, CaretRow);
+  }
+  const bool appended = CaretRow + n > FLines.Count();
+  for (int k = 0; k < n; ++k) {
+    const int row = CaretRow + k;
+    while (FLines.Count() <= row) FLines.Add(u"");
+    TAEItem& item = FLines.Get(row);
+    int target = x;
+    std::u16string piece(pieces[static_cast<std::size_t>(k)]);
+    int lw = ColToX(static_cast<int>(item.Text.size()), row);
+    int c1 = 0;
+    if (OverlayTrim) {
+      TrimBlanksRight(piece);
+      target += StripBlanksLeft(piece, SpcSglWidth, SpcDblWidth);
+      PadToDot(item.Text, lw, target, SpcSglWidth, SpcDblWidth);
+      TAEItem measured;
+      measured.Text = piece;
+      const int w = LineWidth(measured);
+      item.Dirty = true;
+      ParseItem(item);
+      c1 = XToCol(target, row);
+      const int c2 = std::max(c1, XToCol(target + w, row));
+      item.Text.replace(static_cast<std::size_t>(c1), static_cast<std::size_t>(c2 - c1), piece);
+    } else {
+      PadToDot(item.Text, lw, target, SpcSglWidth, SpcDblWidth);
+      item.Dirty = true;
+      ParseItem(item);
+      c1 = XToCol(target, row);
+      item.Text.insert(static_cast<std::size_t>(c1), piece);
+    }
+    item.Dirty = true;
+    if (k == 0) CaretCol = c1;
+  }
+  InvalidateLines(CaretRow, n);
+  if (appended) UpdateScrollBars(true, false);
+  UpdateCaret(true);
+  DoChangeText();
+}
+
+void TCustomAAEdit::FillBox(std::u16string_view filler) {
+  if (SelKind != askBox && SelKind != askAltBox) return;
+  TAEItem fillerItem;
+  fillerItem.Text = std::u16string(filler);
+  const int w = LineWidth(fillerItem);
+  const int last = std::min(BoxRect.Bottom, FLines.Count() - 1);
+  for (int row = std::max(0, BoxRect.Top); row <= last; ++row) {
+    const int c1 = XToCol(BoxRect.Left, row);
+    const int c2 = std::max(c1, XToCol(BoxRect.Right, row));
+    const int d = ColToX(c2, row) - ColToX(c1, row);
+    // The smallest count whose width plus half a filler reaches the part's
+    // width. A filler of no width never reaches it: the part is emptied.
+    long long k = 0;
+    if (w > 0 && d > w / 2) k = (static_cast<long long>(d) - w / 2 + w - 1) / w;
+    std::u16string fill;
+    fill.reserve(static_cast<std::size_t>(k) * filler.size());
+    for (long long i = 0; i < k; ++i) fill.append(filler);
+    TAEItem& item = FLines.Get(row);
+    item.Text.replace(static_cast<std::size_t>(c1), static_cast<std::size_t>(c2 - c1), fill);
+    item.Dirty = true;
+    if (row == BoxRect.Top) CaretCol = c1;
+  }
+  CaretRow = std::min(std::max(0, BoxRect.Top), std::max(0, FLines.Count() - 1));
+  InvalidateLines(BoxRect.Top, BoxRect.Bottom - BoxRect.Top + 1);
+  BoxRect.Right = BoxRect.Left;
+  BoxRect.Bottom = BoxRect.Top;
+}
+
+void TCustomAAEdit::FillBoxSelection(std::u16string_view filler) {
+  if (FReadOnly || !SelExists || (SelKind != askBox && SelKind != askAltBox)) return;
+  if (!DropNoClipboard) CopyToClipboard();
+  FillBox(filler);
+  AfterEdit(false);
+}
+
+}  // namespace aaedit
