@@ -291,6 +291,16 @@ TEST_F(TMessagesTest, EditingMessagesChangeNothingInAReadOnlyView) {
   EXPECT_EQ(view.GetAllText(), u"aXY\r\nc\r\ndef");
 }
 
+TEST_F(TMessagesTest, PasteOverlayMessageLaysTheTextAtTheCaretsDot) {
+  Load(u"abcdef\r\n0");
+  view.CaretCol = 3;
+  view.CollapseSelection();
+  const TCounted text(u"AB\r\nCD\r\n");
+  EXPECT_EQ(Result(AEM_PASTEOVERLAY, text.Ptr()), 0);
+  EXPECT_EQ(view.GetAllText(), u"abcABdef\r\n0\u3000CD");
+  EXPECT_EQ(changes, 1);
+}
+
 TEST_F(TMessagesTest, SelectionCommandsSetTheRawFields) {
   Load(u"abc def\r\n0123\r\nxyz");
   const std::int32_t anchor[2] = {1, 0}, active[2] = {2, 1};
