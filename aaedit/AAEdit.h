@@ -251,6 +251,15 @@ extern std::int32_t CharWidthCache[65536];
 // Thai vowel and tone marks written above the consonant are 0 wide.
 int CachedCharWidth(TAEWindowHost& dc, char16_t c);
 
+// The selection drag in progress, one for the whole process: which drop the
+// left release performs (none when no drag is pending), and the modifiers
+// held at the press that started it (Shift copies, Ctrl fills a box's place
+// with blanks).
+enum TAEDragKind : std::uint8_t { adkNone = 0, adkLine = 1, adkNormal = 2, adkBox = 3 };
+extern TAEDragKind DragKind;
+extern bool DragCopy;
+extern bool DragFill;
+
 // The character-art view.
 class TCustomAAEdit {
 public:
@@ -392,11 +401,12 @@ public:
   // outside the text area: half the distance outside, 0 inside.
   int AutoScrollStepX(int x) const;
   int AutoScrollStepY(int y) const;
-  // Whether a press at (document x, row) starts a selection drag instead of
-  // a selection. This view has no selection drag: the answer is false, and a
-  // descendant that moves selections by dragging answers here and drops in
-  // DropSelection.
+  // Whether a press at (document x, row) starts a drag of the selection: in
+  // an editable view, on the selection. Reads the modifiers into DragCopy
+  // (Shift) and DragFill (Ctrl) and sets DragKind.
   virtual bool CanStartDrag(int x, int row);
+  // The release of a selection drag: moves (or copies) the selection to the
+  // caret (normal and line selections) or lays it down at the pointer (box).
   virtual void DropSelection();
 
   // --- Editing --------------------------------------------------------------
@@ -599,6 +609,13 @@ protected:
   void WMLButtonUp(TAEMessage& message);
   void WMLButtonDblClk(TAEMessage& message);
   void WMRButtonUp(TAEMessage& message);
+  // The drops of DropSelection by selection kind; the box drop answers
+  // false when it landed on the box itself.
+  void DropNormal();
+  void DropLines();
+  bool DropBox();
+  // The overlay paste with its document x and first row decided.
+  void PasteOverlayAt(std::u16string_view text, int x, int row);
   void WMGetDlgCode(TAEMessage& message);
   void WMKeyDown(TAEMessage& message);
   void WMChar(TAEMessage& message);

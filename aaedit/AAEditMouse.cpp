@@ -26,14 +26,6 @@ int Half(int v) { return v / 2; }
 
 }  // namespace
 
-bool TCustomAAEdit::CanStartDrag(int x, int row) {
-  (void)x;
-  (void)row;
-  return false;
-}
-
-void TCustomAAEdit::DropSelection() {}
-
 int TCustomAAEdit::AutoScrollStepX(int x) const {
   if ((SelKind != askLine && x < LeftMargin) || (SelKind == askLine && x < 4)) return Half(x - LeftMargin);
   if (x > ClientWidth) return Half(x - ClientWidth);
@@ -169,8 +161,9 @@ void TCustomAAEdit::WMLButtonUp(TAEMessage& message) {
   if (FCursor != TAECursor::IBeam) SetCursorShape(TAECursor::IBeam);
   MouseDefault(message, OnMouseUp);
   if (FHost != nullptr) FHost->ReleaseCapture();
-  if (FDragPending) {
+  if (FDragPending && DragKind != adkNone) {
     DropSelection();
+    DragKind = adkNone;
   } else {
     SelExists = HasSelection();
   }
@@ -189,6 +182,18 @@ void TCustomAAEdit::WMLButtonDblClk(TAEMessage& message) {
 }
 
 void TCustomAAEdit::WMRButtonUp(TAEMessage& message) {
+  if (FDragPending && DragKind != adkNone) {
+    // A right click cancels the drag and drops the selection; the caret
+    // stays where the pointer took it, and the left release that follows
+    // only ends the press.
+    SetCursorShape(TAECursor::IBeam);
+    MouseSelecting = false;
+    DragKind = adkNone;
+    CollapseSelection();
+    NormalizeSelection();
+    if (HandleAllocated()) FHost->InvalidateRect(nullptr, false);
+    message.WParam = 0;
+  }
   FDragPending = false;
   DefaultHandler(message);
   message.Result = 0;

@@ -59,20 +59,23 @@ void PadToDot(std::u16string& line, int& lineWidth, int target, int sglWidth, in
 
 void TCustomAAEdit::PasteOverlay(std::u16string_view text, bool atPointer) {
   if (FReadOnly || text.empty()) return;
+  TAEPoint pointer;
+  if (atPointer && FHost != nullptr && FHost->PointerClientPos(pointer)) {
+    PasteOverlayAt(text, pointer.X - LeftMargin + HorzPos, YToRow(pointer.Y));
+    return;
+  }
+  // Without a pointer to read, the paste lands at the caret.
+  const int row = std::min(std::max(0, CaretRow), std::max(0, FLines.Count() - 1));
+  PasteOverlayAt(text, ColToX(CaretCol, row), row);
+}
+
+void TCustomAAEdit::PasteOverlayAt(std::u16string_view text, int x, int firstRow) {
+  if (FReadOnly || text.empty()) return;
   const std::vector<std::u16string_view> pieces = SplitTextViews(text);
   int n = static_cast<int>(pieces.size());
   if (n > 0 && pieces.back().empty()) --n;
   if (n <= 0) return;
-  int x = 0;
-  TAEPoint pointer;
-  if (atPointer && FHost != nullptr && FHost->PointerClientPos(pointer)) {
-    x = pointer.X - LeftMargin + HorzPos;
-    CaretRow = YToRow(pointer.Y);
-  } else {
-    // Without a pointer to read, the paste lands at the caret.
-    CaretRow = std::min(std::max(0, CaretRow), std::max(0, FLines.Count() - 1));
-    x = ColToX(CaretCol, CaretRow);
-  }
+  CaretRow = std::max(0, firstRow);
   const bool appended = CaretRow + n > FLines.Count();
   for (int k = 0; k < n; ++k) {
     const int row = CaretRow + k;
