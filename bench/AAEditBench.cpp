@@ -519,6 +519,34 @@ const TTypedMemory& TypedMemory() {
   return m;
 }
 
+// A 50-line art laid over a document of 100 or 10,000 lines by the overlay
+// paste, from row 20 at the x of column 5 (padding the short rows): the
+// cost must not grow with the lines the paste does not touch. The 50 rows
+// get their text back outside the timing.
+void BM_OverlayPaste(benchmark::State& state) {
+  const int lines = static_cast<int>(state.range(0));
+  static const std::u16string art = ArtLinesText(50, 8, 40);
+  TOpenView v;
+  v.View.SetText(ArtLinesText(lines, 16, 67));
+  constexpr int kFirst = 20;
+  std::vector<std::u16string> saved;
+  for (int row = kFirst; row < kFirst + 50; ++row) saved.push_back(v.View.Lines().Get(row).Text);
+  const auto restore = [&] {
+    for (int k = 0; k < 50; ++k) v.View.Lines().SetLine(kFirst + k, saved[static_cast<std::size_t>(k)]);
+    v.View.CaretRow = kFirst;
+    v.View.CaretCol = 5;
+    v.View.CollapseSelection();
+    v.Host.Invalidated.clear();
+  };
+  for (auto _ : state) {
+    state.PauseTiming();
+    restore();
+    state.ResumeTiming();
+    v.View.PasteOverlay(art, false);
+  }
+  state.counters["lines"] = v.View.Lines().Count();
+}
+
 void BM_TypedStore(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TypedMemory().StoreBytes);
   state.counters["store_x_text"] = TypedMemory().StoreBytes / TypedMemory().TextBytes;
@@ -531,6 +559,8 @@ BENCHMARK(BM_Paste)->Arg(10000)->Arg(100000)->ArgName("lines")->Unit(benchmark::
 BENCHMARK(BM_LoadLines)->Arg(10000)->Arg(100000)->ArgName("lines")->Unit(benchmark::kMillisecond)
     ->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_TypedStore)->Iterations(1);
+BENCHMARK(BM_OverlayPaste)->Arg(100)->Arg(10000)->ArgName("lines")->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", Fastest);
 
 BENCHMARK(BM_Copy)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_SetText)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
@@ -585,6 +615,13 @@ int main(int argc, char** argv) {
     if (has(small) && has(large))
       std::printf("%s at the end: per-unit cost of 100000 units %.2f x that of 10000 units (linear: about 1)\n", kind,
                   (t[large] / 100000) / (t[small] / 10000));
+  }
+  {
+    const std::string small = "BM_OverlayPaste/lines:100", large = "BM_OverlayPaste/lines:10000";
+    if (has(small) && has(large))
+      std::printf("overlay paste of 50 lines: %.1f us onto 100 lines, %.1f us onto 10000 lines: %.2f x "
+                  "(goal: at most 1.5)\n",
+                  t[small] / 1e3, t[large] / 1e3, t[large] / t[small]);
   }
   for (const char* kind : {"BM_Paint", "BM_PaintNull"}) {
     const auto name = [kind](int lines, int middle) {
