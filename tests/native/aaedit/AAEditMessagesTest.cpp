@@ -132,6 +132,19 @@ TEST_F(TMessagesTest, QueriesAnswerResultsAndOutParameters) {
   EXPECT_EQ(Result(AEM_GETFONTNAME), reinterpret_cast<std::intptr_t>(view.Font().Name.c_str()));
 }
 
+TEST_F(TMessagesTest, OtherMessagesReachTheView) {
+  Load(u"abc");
+  view.CaretCol = 3;
+  view.CollapseSelection();
+  EXPECT_EQ(Result(AE_WM_CHAR, u'x'), 0);
+  EXPECT_EQ(view.GetAllText(), u"abcx");
+  host.DefaultMessages.clear();
+  Call(AE_WM_USER + 99);
+  Call(AE_WM_USER + 302);
+  EXPECT_EQ(host.DefaultMessages, (std::vector<std::uint32_t>{AE_WM_USER + 99, AE_WM_USER + 302}));
+  EXPECT_EQ(view.GetAllText(), u"abcx");
+}
+
 TEST_F(TMessagesTest, FontStyleCodes) {
   struct Case {
     bool Bold, Italic, Underline, StrikeOut;
