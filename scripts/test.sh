@@ -84,7 +84,7 @@ else
 fi
 
 fuzz_seconds=${ORISKEL_FUZZ_SECONDS:-30}
-for target in fuzz_dat fuzz_ini fuzz_daturl fuzz_tokenizer fuzz_splittext fuzz_editor; do
+for target in fuzz_dat fuzz_ini fuzz_daturl fuzz_tokenizer fuzz_splittext fuzz_editor fuzz_messages; do
   step "fuzz $target (${fuzz_seconds} s)"
   exe=build/native/fuzz/$target
   [ -x "$exe" ] || { fail 1 "fuzz $target (not built)"; continue; }

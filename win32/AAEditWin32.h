@@ -102,6 +102,8 @@ public:
   void ReleaseCapture() override;
   aaedit::TAEClipboard* Clipboard() override;
   bool ImeResultString(std::u16string& text) override;
+  bool ImeSetCompositionString(std::u16string_view text) override;
+  bool PointerClientPos(aaedit::TAEPoint& point) override;
   void DefaultProc(aaedit::TAEMessage& message) override;
   // A GDI surface on the DC of ::BeginPaint; EndPaint deletes it first.
   aaedit::TAESurface* BeginPaint(aaedit::TAERect& update) override;

@@ -26,24 +26,53 @@ aaedit::TAEClipboard* TWin32AAEditHost::Clipboard() {
   return FClipboard.get();
 }
 
+namespace {
+
+// The window's input context, released on every way out.
+class TInputContext {
+public:
+  explicit TInputContext(HWND wnd) : FWnd(wnd), FImc(wnd ? ImmGetContext(wnd) : nullptr) {}
+  ~TInputContext() {
+    if (FImc) ImmReleaseContext(FWnd, FImc);
+  }
+  TInputContext(const TInputContext&) = delete;
+  TInputContext& operator=(const TInputContext&) = delete;
+  HIMC get() const { return FImc; }
+
+private:
+  HWND FWnd;
+  HIMC FImc;
+};
+
+}  // namespace
+
 bool TWin32AAEditHost::ImeResultString(std::u16string& text) {
-  if (!FWnd) return false;
-  HIMC imc = ImmGetContext(FWnd);
-  if (!imc) return false;
-  // The context goes back on every way out.
-  struct TContext {
-    HWND Wnd;
-    HIMC Imc;
-    ~TContext() { ImmReleaseContext(Wnd, Imc); }
-  } context{FWnd, imc};
-  const LONG size = ImmGetCompositionStringW(imc, GCS_RESULTSTR, nullptr, 0);
+  const TInputContext context(FWnd);
+  if (!context.get()) return false;
+  const LONG size = ImmGetCompositionStringW(context.get(), GCS_RESULTSTR, nullptr, 0);
   if (size < 0) return false;
   std::wstring buffer(static_cast<std::size_t>(size) / sizeof(wchar_t), L'\0');
-  const LONG got = ImmGetCompositionStringW(imc, GCS_RESULTSTR, buffer.empty() ? nullptr : &buffer[0],
+  const LONG got = ImmGetCompositionStringW(context.get(), GCS_RESULTSTR, buffer.empty() ? nullptr : &buffer[0],
                                             static_cast<DWORD>(size));
   if (got <= 0) return false;
   const std::size_t units = std::min(buffer.size(), static_cast<std::size_t>(got) / sizeof(wchar_t));
   text.assign(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(units));
+  return true;
+}
+
+bool TWin32AAEditHost::ImeSetCompositionString(std::u16string_view text) {
+  const TInputContext context(FWnd);
+  if (!context.get()) return false;
+  const std::wstring wide(text.begin(), text.end());
+  return ImmSetCompositionStringW(context.get(), SCS_SETSTR, const_cast<wchar_t*>(wide.c_str()),
+                                  static_cast<DWORD>(wide.size() * sizeof(wchar_t)), nullptr, 0) != FALSE;
+}
+
+bool TWin32AAEditHost::PointerClientPos(aaedit::TAEPoint& point) {
+  POINT pt;
+  if (!FWnd || !GetCursorPos(&pt) || !ScreenToClient(FWnd, &pt)) return false;
+  point.X = pt.x;
+  point.Y = pt.y;
   return true;
 }
 
