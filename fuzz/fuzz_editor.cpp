@@ -11,34 +11,16 @@
 #include <vector>
 
 #include "AAEdit.h"
+#include "FuzzViewInput.h"
 #include "AETestSystemServices.h"
 #include "AETestWindowHost.h"
 
 namespace {
 
 using namespace aaedit;
-
-// Stops with the broken condition named.
-#define Check(condition)                                                   \
-  do {                                                                     \
-    if (!(condition)) {                                                    \
-      std::fprintf(stderr, "fuzz_editor: %s (line %d)\n", #condition, __LINE__); \
-      std::abort();                                                        \
-    }                                                                      \
-  } while (false)
-
-// Reads the input a byte at a time; 0 once it is used up.
-class TReader {
-public:
-  TReader(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
-  bool More() const { return FPos < FSize; }
-  std::uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
-
-private:
-  const std::uint8_t* FData;
-  std::size_t FSize;
-  std::size_t FPos = 0;
-};
+using fuzz_view::MakeText;
+using fuzz_view::Point;
+using fuzz_view::TReader;
 
 // Pieces that texts are made of: references whole and in parts, line breaks
 // of every form, tabs, spaces, wide and narrow characters.
@@ -47,18 +29,6 @@ const std::u16string kPieces[] = {
     u"\t", u" ", u"\u3000", u"\u3042", u"\uD55C", u"http://x.jp/", u">>12", u"\uFF71", u"W", u"0", std::u16string(1, static_cast<char16_t>(0xD83D)),
 };
 constexpr int kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
-
-std::u16string MakeText(TReader& in) {
-  std::u16string text;
-  const int n = in.Byte() % 12;
-  for (int i = 0; i < n; ++i) text += kPieces[in.Byte() % kPieceCount];
-  return text;
-}
-
-std::intptr_t Point(int x, int y) {
-  return static_cast<std::intptr_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
-                                    static_cast<std::uint16_t>(x));
-}
 
 void SetModifiers(aaedit_test::TTestWindowHost& host, std::uint8_t bits) {
   host.KeysDown.clear();
@@ -124,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   host.Open();
   host.Focus(true);
   view.SetShowLineNo(in.Byte() & 1);
-  view.SetText(MakeText(in));
+  view.SetText(MakeText(in, kPieces));
   CheckView(view, host);
 
   static constexpr int kKeys[] = {AE_VK_BACK, AE_VK_TAB,  AE_VK_RETURN, AE_VK_END,    AE_VK_HOME,
@@ -171,13 +141,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
       case 10:
         host.TheClipboard.HeldFor = in.Byte() % 16;
-        host.TheClipboard.OfferUnicode(MakeText(in));
+        host.TheClipboard.OfferUnicode(MakeText(in, kPieces));
         break;
       case 11:
-        view.InsertText(MakeText(in));
+        view.InsertText(MakeText(in, kPieces));
         break;
       case 12:
-        host.ImeResult = MakeText(in);
+        host.ImeResult = MakeText(in, kPieces);
         host.Send(AE_WM_IME_COMPOSITION, 0, (in.Byte() & 1) ? AE_GCS_RESULTSTR : 0x0008);
         break;
       case 13:

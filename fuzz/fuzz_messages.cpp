@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AAEdit.h"
+#include "FuzzViewInput.h"
 #include "AEMessages.h"
 #include "AETestSystemServices.h"
 #include "AETestWindowHost.h"
@@ -19,37 +20,9 @@
 namespace {
 
 using namespace aaedit;
-
-#define Check(condition)                                                         \
-  do {                                                                           \
-    if (!(condition)) {                                                          \
-      std::fprintf(stderr, "fuzz_messages: %s (line %d)\n", #condition, __LINE__); \
-      std::abort();                                                              \
-    }                                                                            \
-  } while (false)
-
-class TReader {
-public:
-  TReader(const std::uint8_t* data, std::size_t size) : FData(data), FSize(size) {}
-  bool More() const { return FPos < FSize; }
-  std::uint8_t Byte() { return FPos < FSize ? FData[FPos++] : 0; }
-  std::int32_t Small() { return static_cast<std::int32_t>(static_cast<std::int8_t>(Byte())); }
-  // Mostly small values, sometimes the extremes.
-  std::intptr_t Number() {
-    switch (Byte() % 8) {
-      case 0: return INT32_MIN;
-      case 1: return INT32_MAX;
-      case 2: return -1;
-      case 3: return static_cast<std::intptr_t>(Byte()) << 8 | Byte();
-      default: return Small();
-    }
-  }
-
-private:
-  const std::uint8_t* FData;
-  std::size_t FSize;
-  std::size_t FPos = 0;
-};
+using fuzz_view::MakeText;
+using fuzz_view::Point;
+using fuzz_view::TReader;
 
 const std::u16string kPieces[] = {
     u"a", u"&amp;", u"&#12354;", u"&", u"\r\n", u"\r", u"\n", u"\t", u" ", u"\u3000", u"\u3042",
@@ -57,20 +30,13 @@ const std::u16string kPieces[] = {
 };
 constexpr int kPieceCount = sizeof(kPieces) / sizeof(kPieces[0]);
 
-std::u16string MakeText(TReader& in) {
-  std::u16string text;
-  const int n = in.Byte() % 12;
-  for (int i = 0; i < n; ++i) text += kPieces[in.Byte() % kPieceCount];
-  return text;
-}
-
 // A counted string whose byte count may be odd, short or zero.
 struct TCounted {
   std::vector<char16_t> Buffer;
   std::uintptr_t Ptr() const { return reinterpret_cast<std::uintptr_t>(Buffer.data() + 2); }
 };
 TCounted MakeCounted(TReader& in) {
-  const std::u16string text = MakeText(in);
+  const std::u16string text = MakeText(in, kPieces);
   std::uint32_t bytes = static_cast<std::uint32_t>(2 * text.size());
   if (in.Byte() % 4 == 0 && bytes > 0) bytes -= in.Byte() % (bytes + 1);
   TCounted c;
@@ -78,11 +44,6 @@ TCounted MakeCounted(TReader& in) {
   std::memcpy(c.Buffer.data(), &bytes, sizeof bytes);
   std::copy(text.begin(), text.end(), c.Buffer.begin() + 2);
   return c;
-}
-
-std::intptr_t Point(int x, int y) {
-  return static_cast<std::intptr_t>((static_cast<std::uint32_t>(static_cast<std::uint16_t>(y)) << 16) |
-                                    static_cast<std::uint16_t>(x));
 }
 
 constexpr std::uint32_t kMessages[] = {
@@ -101,7 +62,7 @@ constexpr int kMessageCount = sizeof(kMessages) / sizeof(kMessages[0]);
 void Send(TExAAEdit& view, TReader& in) {
   const std::uint32_t msg = kMessages[in.Byte() % kMessageCount];
   TCounted counted = MakeCounted(in);
-  const std::u16string zero = MakeText(in);
+  const std::u16string zero = MakeText(in, kPieces);
   std::int32_t ints[4] = {static_cast<std::int32_t>(in.Number()), static_cast<std::int32_t>(in.Number()),
                           static_cast<std::int32_t>(in.Number()), static_cast<std::int32_t>(in.Number())};
   std::int32_t more[2] = {static_cast<std::int32_t>(in.Number()), static_cast<std::int32_t>(in.Number())};
@@ -153,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   aaedit_test::TTestWindowHost host(view, 300, 200);
   host.Open();
   host.Focus(true);
-  view.SetText(MakeText(in));
+  view.SetText(MakeText(in, kPieces));
   int steps = 0;
   while (in.More() && steps++ < 200) {
     const std::uint8_t op = in.Byte();
