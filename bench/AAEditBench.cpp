@@ -436,6 +436,19 @@ void BM_TypeChar(benchmark::State& state) {
   state.counters["lines"] = v.View.Lines().Count();
 }
 
+// Empties the view outside the timing. The allocator gathers the small
+// blocks the old document freed when a large block is asked for next; that
+// belongs to emptying the view too.
+void EmptyUntimed(benchmark::State& state, TOpenView& v) {
+  state.PauseTiming();
+  v.View.SetText(u"");
+  v.Host.Invalidated.clear();
+  void* large = std::malloc(16 * 1024 * 1024);
+  benchmark::DoNotOptimize(large);
+  std::free(large);
+  state.ResumeTiming();
+}
+
 // 10,000 or 100,000 lines pasted from the clipboard into an empty view.
 const std::u16string& PasteText(std::int64_t lines) {
   static const std::u16string small = ArtLinesText(10000, 40, 21);
@@ -448,16 +461,7 @@ void BM_Paste(benchmark::State& state) {
   TOpenView v;
   v.Host.TheClipboard.OfferUnicode(text);
   for (auto _ : state) {
-    state.PauseTiming();
-    v.View.SetText(u"");
-    v.Host.Invalidated.clear();
-    // The allocator gathers the small blocks the old document freed when a
-    // large block is asked for next; that belongs to emptying the view, so
-    // it happens here, outside the timing.
-    void* large = std::malloc(16 * 1024 * 1024);
-    benchmark::DoNotOptimize(large);
-    std::free(large);
-    state.ResumeTiming();
+    EmptyUntimed(state, v);
     v.View.PasteFromClipboard();
   }
   state.counters["lines"] = v.View.Lines().Count();
@@ -470,13 +474,7 @@ void BM_LoadLines(benchmark::State& state) {
   const std::u16string& text = PasteText(state.range(0));
   TOpenView v;
   for (auto _ : state) {
-    state.PauseTiming();
-    v.View.SetText(u"");
-    v.Host.Invalidated.clear();
-    void* large = std::malloc(16 * 1024 * 1024);
-    benchmark::DoNotOptimize(large);
-    std::free(large);
-    state.ResumeTiming();
+    EmptyUntimed(state, v);
     v.View.SetText(text);
   }
   state.counters["lines"] = v.View.Lines().Count();
