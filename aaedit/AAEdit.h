@@ -728,6 +728,9 @@ private:
   bool HandleAEMessage(TAEMessage& message);
   void WMImeRequest(TAEMessage& message);
   void ReplaceLines(int first, int last, std::u16string_view text);
+  // After a row's text is replaced: the caret and a normal selection's
+  // ends on it stay inside its text and outside its references.
+  void KeepInsideLine(int row);
 
   // The texts given out by AEM_GETTEXT and AEM_GETSELTEXT, alive until the
   // next request of the same message.

@@ -193,7 +193,12 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
       std::int32_t anchor[2], active[2];
       if (!ReadInts(m.WParam, anchor, 2) || !ReadInts(static_cast<std::uintptr_t>(m.LParam), active, 2)) return true;
       if (!validRow(anchor[1]) || !validRow(active[1])) return true;
-      SetNormalSel({std::max(0, anchor[0]), anchor[1]}, {std::max(0, active[0]), active[1]});
+      // Columns past either end of a row name the row's nearest end.
+      const auto column = [this](const std::int32_t (&point)[2]) {
+        const int n = static_cast<int>(FLines.Get(point[1]).Text.size());
+        return TAEPoint{std::min(std::max(0, point[0]), n), point[1]};
+      };
+      SetNormalSel(column(anchor), column(active));
       return true;
     }
     case AEM_SETBOXSEL: {
@@ -204,18 +209,18 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
       return true;
     }
     case AEM_SETLINESEL: {
-      // Rows beyond the document select nothing; they are kept just outside
-      // it so that no arithmetic on them overflows.
-      const auto clampRow = [count](std::intptr_t row) {
-        return static_cast<int>(std::min<std::intptr_t>(std::max<std::intptr_t>(row, -1), count));
-      };
-      SetLineSel(clampRow(Signed(m.WParam)), clampRow(m.LParam));
+      // A row outside the document becomes -1, a row no text ever has: the
+      // line selection then selects nothing, even after rows are added, and
+      // no arithmetic on the rows overflows.
+      const auto row = [&validRow](std::intptr_t r) { return validRow(r) ? static_cast<int>(r) : -1; };
+      SetLineSel(row(Signed(m.WParam)), row(m.LParam));
       return true;
     }
     case AEM_SETLINE: {
       const std::intptr_t row = Signed(m.WParam);
       if (!validRow(row)) return true;
       FLines.SetLine(static_cast<int>(row), CountedString(static_cast<std::uintptr_t>(m.LParam)));
+      KeepInsideLine(static_cast<int>(row));
       m.Result = 0;
       return true;
     }
@@ -263,6 +268,22 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
     default:
       return false;
   }
+}
+
+void TExAAEdit::KeepInsideLine(int row) {
+  // The new text may be shorter, or put a reference where the caret or a
+  // selection end stood: they move to the nearest place the text has.
+  if (row == CaretRow) CaretOutOfReference();
+  if (SelKind != askNormal) return;
+  const int n = static_cast<int>(FLines.Get(row).Text.size());
+  bool moved = false;
+  for (TAEPoint* end : {&SelAnchor, &SelActive}) {
+    if (end->Y == row && end->X > n) {
+      end->X = n;
+      moved = true;
+    }
+  }
+  if (moved) NormalizeSelection();
 }
 
 void TExAAEdit::ReplaceLines(int first, int last, std::u16string_view text) {

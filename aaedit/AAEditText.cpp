@@ -109,6 +109,9 @@ std::u16string TCustomAAEdit::GetSelText() {
       return result;
     }
     case askLine:
+      // Rows the document does not have (a line selection set from outside
+      // may name them) select no text.
+      if (LineFirst < 0 || LineLast >= FLines.Count()) return {};
       return GetLinesText(LineFirst, LineLast);
     case askBox:
     case askAltBox:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "AAEdit.h"
+#include "FuzzViewChecks.h"
 #include "FuzzViewInput.h"
 #include "AETestSystemServices.h"
 #include "AETestWindowHost.h"
@@ -18,6 +19,7 @@
 namespace {
 
 using namespace aaedit;
+using fuzz_view::CheckView;
 using fuzz_view::MakeText;
 using fuzz_view::Point;
 using fuzz_view::TReader;
@@ -35,53 +37,6 @@ void SetModifiers(aaedit_test::TTestWindowHost& host, std::uint8_t bits) {
   if (bits & 1) host.KeysDown.push_back(AE_VK_SHIFT);
   if (bits & 2) host.KeysDown.push_back(AE_VK_CONTROL);
   if (bits & 4) host.KeysDown.push_back(AE_VK_MENU);
-}
-
-void CheckView(TCustomAAEdit& view, aaedit_test::TTestWindowHost& host) {
-  TAEStrings& lines = view.Lines();
-  const int count = lines.Count();
-  Check(count >= 1);
-  for (int row = 0; row < count; ++row) {
-    TAEItem& item = lines.Get(row);
-    if (item.Dirty) view.ParseItem(item);
-    Check(item.Atts.size() == item.Text.size() + 1);
-  }
-  Check(view.CaretRow >= 0 && view.CaretRow < count);
-  const TAEItem& line = lines.Get(view.CaretRow);
-  const int n = static_cast<int>(line.Text.size());
-  Check(view.CaretCol >= 0 && view.CaretCol <= n);
-  if (view.CaretCol < n) {
-    const std::size_t p = static_cast<std::size_t>(view.CaretCol) + 1;
-    Check(!(line.Atts[p].Kind == akExHtml && line.Text[p - 1] != u'&'));
-  }
-  // Normalised: normalising again changes nothing.
-  const TAEPoint start = view.SelStart, end = view.SelEnd;
-  const TAERect box = view.BoxRect;
-  const int first = view.LineFirst, last = view.LineLast;
-  const bool exists = view.SelExists;
-  view.NormalizeSelection();
-  switch (view.SelKind) {
-    case askNormal:
-      Check(start == view.SelStart && end == view.SelEnd);
-      Check(start.Y < end.Y || (start.Y == end.Y && start.X <= end.X));
-      Check(start.Y >= 0 && end.Y < count);
-      Check(start.X >= 0 && start.X <= static_cast<int>(lines.Get(start.Y).Text.size()));
-      Check(end.X >= 0 && end.X <= static_cast<int>(lines.Get(end.Y).Text.size()));
-      break;
-    case askLine:
-      Check(first == view.LineFirst && last == view.LineLast && first <= last);
-      if (exists) Check(first >= 0 && last < count);
-      break;
-    case askBox:
-    case askAltBox:
-      Check(box == view.BoxRect && box.Left <= box.Right && box.Top <= box.Bottom);
-      Check(box.Top >= 0 && box.Bottom < count);
-      break;
-  }
-  Check(exists == view.SelExists);
-  // The selection's text can be taken, and the view painted.
-  view.GetSelText();
-  host.Send(AE_WM_PAINT);
 }
 
 }  // namespace

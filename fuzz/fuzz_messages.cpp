@@ -2,8 +2,10 @@
 // message with random numbers, rows, indexes, counted and zero-terminated
 // strings and null pointers, mixed with mouse presses, moves and releases
 // (selection drags included) and typed characters, in an editable or
-// read-only view. Nothing may crash or trip a sanitizer; the view keeps at
-// least one line with whole attributes, and can always be painted.
+// read-only view. Nothing may crash or trip a sanitizer, and after every
+// step the view keeps the editor's invariants (FuzzViewChecks.h). The
+// selection messages set the raw selection without normalising it, so
+// their step normalises it first, as the view's next action would.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "AAEdit.h"
+#include "FuzzViewChecks.h"
 #include "FuzzViewInput.h"
 #include "AEMessages.h"
 #include "AETestSystemServices.h"
@@ -20,6 +23,7 @@
 namespace {
 
 using namespace aaedit;
+using fuzz_view::CheckView;
 using fuzz_view::MakeText;
 using fuzz_view::Point;
 using fuzz_view::TReader;
@@ -59,7 +63,8 @@ constexpr std::uint32_t kMessages[] = {
 };
 constexpr int kMessageCount = sizeof(kMessages) / sizeof(kMessages[0]);
 
-void Send(TExAAEdit& view, TReader& in) {
+// Sends one message; returns its number.
+std::uint32_t Send(TExAAEdit& view, TReader& in) {
   const std::uint32_t msg = kMessages[in.Byte() % kMessageCount];
   TCounted counted = MakeCounted(in);
   const std::u16string zero = MakeText(in, kPieces);
@@ -103,6 +108,7 @@ void Send(TExAAEdit& view, TReader& in) {
     // A text reply is readable to its end.
     if (m.Result != 0) (void)std::u16string(reinterpret_cast<const char16_t*>(m.Result));
   }
+  return msg;
 }
 
 }  // namespace
@@ -129,9 +135,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op % 8) {
       case 0:
       case 1:
-      case 2:
-        Send(view, in);
+      case 2: {
+        const std::uint32_t msg = Send(view, in);
+        if (msg == AEM_SETSEL || msg == AEM_SETBOXSEL || msg == AEM_SETLINESEL) view.NormalizeSelection();
         break;
+      }
       case 3:
         host.Send(AE_WM_LBUTTONDOWN, 1, Point(x, y));
         break;
@@ -150,14 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     }
     host.KeysDown.clear();
-    const int count = view.Lines().Count();
-    Check(count >= 1);
-    for (int row = 0; row < count; ++row) {
-      TAEItem& item = view.Lines().Get(row);
-      if (item.Dirty) view.ParseItem(item);
-      Check(item.Atts.size() == item.Text.size() + 1);
-    }
-    host.Send(AE_WM_PAINT);
+    CheckView(view, host);
   }
   return 0;
 }

@@ -323,6 +323,11 @@ TEST_F(TMessagesTest, SelectionCommandsSetTheRawFields) {
   EXPECT_EQ(view.SelActive, (TAEPoint{2, 1}));
   view.NormalizeSelection();
   EXPECT_EQ(TextAt(Result(AEM_GETSELTEXT)), u"bc def\r\n01");
+  // Columns past a row's ends name its nearest end.
+  const std::int32_t before[2] = {-5, 2}, past[2] = {99, 1};
+  Call(AEM_SETSEL, PtrOf(before), static_cast<std::intptr_t>(PtrOf(past)));
+  EXPECT_EQ(view.SelAnchor, (TAEPoint{0, 2}));
+  EXPECT_EQ(view.SelActive, (TAEPoint{4, 1}));
 
   const std::int32_t box[4] = {30, 2, 6, 0};
   EXPECT_EQ(Result(AEM_SETBOXSEL, PtrOf(box), 1), kUntouched);
@@ -359,6 +364,17 @@ TEST_F(TMessagesTest, SelectionCommandsRejectNullPointersAndRowsOutsideTheText) 
   view.NormalizeSelection();
   EXPECT_FALSE(view.SelExists);
   EXPECT_EQ(Result(AEM_GETSELLENGTH), 0);
+
+  // A row just past the end stays unselected when rows are added later.
+  Call(AEM_SETLINESEL, 1, 2);
+  view.NormalizeSelection();
+  EXPECT_FALSE(view.SelExists);
+  const TCounted rows(u"x\r\ny\r\nz");
+  EXPECT_EQ(Result(AEM_PASTEOVERLAY, rows.Ptr()), 0);
+  ASSERT_EQ(view.Lines().Count(), 3);
+  view.NormalizeSelection();
+  EXPECT_FALSE(view.SelExists);
+  EXPECT_EQ(view.GetSelText(), u"");
 }
 
 TEST_F(TMessagesTest, ReplaceLinesReplacesWholeRowsOverAnySelection) {
@@ -476,6 +492,44 @@ TEST_F(TMessagesTest, ReconversionInAReadOnlyViewGetsOnlyTheDefault) {
   EXPECT_FALSE(view.SelExists);
   ASSERT_EQ(host.DefaultMessages.size(), 1u);
   EXPECT_EQ(host.DefaultMessages[0], AE_WM_IME_REQUEST);
+}
+
+}  // namespace
+}  // namespace aaedit_test
+
+namespace aaedit_test {
+namespace {
+
+// A row rewritten under the caret or a selection end keeps them inside its
+// text and outside its references; other rows' positions stay.
+TEST_F(TMessagesTest, SetLineKeepsTheCaretAndSelectionInsideTheNewText) {
+  struct Case {
+    const char* Name;
+    int Row;
+    std::u16string Line;
+    int CaretCol;
+    TAEPoint SelStart, SelEnd;
+  };
+  const Case cases[] = {
+      {"shorter", 1, u"ab", 2, {2, 0}, {2, 1}},
+      {"reference under the caret", 1, u"abc&amp;fg", 8, {2, 0}, {6, 1}},
+      {"another row", 0, u"x", 6, {1, 0}, {6, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(u"0123\r\nabcdefgh");
+    view.SetNormalSel({2, 0}, {6, 1});
+    view.NormalizeSelection();
+    view.CaretCol = 6;
+    view.CaretRow = 1;
+    view.UpdateCaret(true);
+    const TCounted line(c.Line);
+    EXPECT_EQ(Result(AEM_SETLINE, W(c.Row), static_cast<std::intptr_t>(line.Ptr())), 0);
+    EXPECT_EQ(view.CaretCol, c.CaretCol);
+    EXPECT_EQ(view.SelStart, c.SelStart);
+    EXPECT_EQ(view.SelEnd, c.SelEnd);
+    EXPECT_EQ(changes, 0);
+  }
 }
 
 }  // namespace

@@ -292,6 +292,9 @@ TEST_F(AAEditTextTest, GetSelTextOfALineSelection) {
       {0, 0, u"abc\r\n"},
       {1, 2, u"defg\r\nhij\r\n"},
       {3, 3, u"klm"},
+      // Rows outside the text select nothing.
+      {-1, 2, u""},
+      {2, 4, u""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.anchor << " -> " << c.active);
