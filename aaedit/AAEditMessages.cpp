@@ -3,42 +3,65 @@
 // commands that load and change text, set selections, move the caret and
 // empty the document; and the IME's reconversion request.
 //
-// Senders live in the view's process: pointers in a message are read as
-// given, and out-parameters go back in the message record itself. A row or
-// index outside the document gets the message's failure answer (nothing
-// changed, the result as the dispatch set it); a null text pointer is the
-// empty text.
+// Pointers in a message are addresses in the view's process, and
+// out-parameters go back in the message record itself, so both serve
+// senders in this process. A sender in another process can still name any
+// address: memory the window's host cannot read is not touched, and the
+// message does nothing. A row or index outside the document gets the
+// message's failure answer (nothing changed, the result as the dispatch set
+// it); a null text pointer is the empty text.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "AAEdit.h"
 #include "AEMessages.h"
+#include "AEWindowHost.h"
 
 namespace aaedit {
 
 namespace {
 
+// What this process may read of `bytes` bytes at `address`: everything
+// when the view has no window.
+bool Readable(TAEWindowHost* host, std::uintptr_t address, std::size_t bytes) {
+  if (address > UINTPTR_MAX - bytes) return false;
+  return host == nullptr || host->ReadableBytes(address, bytes) == bytes;
+}
+
 // A counted string: UTF-16 characters preceded by their 32-bit byte count.
-// Whole characters only; a count below 2 or a null pointer is the empty text.
-std::u16string_view CountedString(std::uintptr_t address) {
-  if (address == 0) return {};
-  const char16_t* chars = reinterpret_cast<const char16_t*>(address);
+// Whole characters only; a count below 2 or a null pointer is the empty
+// text. Nothing when the count or the characters cannot be read.
+std::optional<std::u16string_view> CountedString(TAEWindowHost* host, std::uintptr_t address) {
+  if (address == 0) return std::u16string_view();
   std::uint32_t bytes = 0;
+  if (address < sizeof bytes || !Readable(host, address - sizeof bytes, sizeof bytes)) return std::nullopt;
   std::memcpy(&bytes, reinterpret_cast<const unsigned char*>(address) - sizeof bytes, sizeof bytes);
-  if (bytes < 2) return {};
-  return std::u16string_view(chars, bytes / 2);
+  if (bytes < 2) return std::u16string_view();
+  const std::size_t chars = bytes / 2;
+  if (!Readable(host, address, 2 * chars)) return std::nullopt;
+  return std::u16string_view(reinterpret_cast<const char16_t*>(address), chars);
 }
 
-// A zero-terminated string; a null pointer is the empty text.
-std::u16string_view ZeroTerminated(std::uintptr_t address) {
-  if (address == 0) return {};
-  return std::u16string_view(reinterpret_cast<const char16_t*>(address));
+// A zero-terminated string; a null pointer is the empty text. Nothing when
+// the characters up to the terminator cannot all be read.
+std::optional<std::u16string_view> ZeroTerminated(TAEWindowHost* host, std::uintptr_t address) {
+  if (address == 0) return std::u16string_view();
+  const std::size_t limit = std::min<std::uintptr_t>(UINTPTR_MAX - address, PTRDIFF_MAX) & ~std::uintptr_t{1};
+  const std::size_t readable = host == nullptr ? limit : host->ReadableBytes(address, limit);
+  const char16_t* chars = reinterpret_cast<const char16_t*>(address);
+  for (std::size_t i = 0; i < readable / 2; ++i) {
+    if (chars[i] == u'\0') return std::u16string_view(chars, i);
+  }
+  return std::nullopt;
 }
 
-// `count` signed 32-bit values at `address`; false for a null pointer.
-bool ReadInts(std::uintptr_t address, std::int32_t* values, std::size_t count) {
-  if (address == 0) return false;
+// `count` signed 32-bit values at `address`; false for a null pointer or
+// memory that cannot be read.
+bool ReadInts(TAEWindowHost* host, std::uintptr_t address, std::int32_t* values, std::size_t count) {
+  if (address == 0 || !Readable(host, address, count * sizeof(std::int32_t))) return false;
   std::memcpy(values, reinterpret_cast<const void*>(address), count * sizeof(std::int32_t));
   return true;
 }
@@ -186,12 +209,15 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
       UpdateCaret(true);
       return true;
     case AEM_SETTEXT:
-      SetText(CountedString(m.WParam));
-      m.Result = 0;
+      if (const auto text = CountedString(FHost, m.WParam)) {
+        SetText(*text);
+        m.Result = 0;
+      }
       return true;
     case AEM_SETSEL: {
       std::int32_t anchor[2], active[2];
-      if (!ReadInts(m.WParam, anchor, 2) || !ReadInts(static_cast<std::uintptr_t>(m.LParam), active, 2)) return true;
+      if (!ReadInts(FHost, m.WParam, anchor, 2) || !ReadInts(FHost, static_cast<std::uintptr_t>(m.LParam), active, 2))
+        return true;
       if (!validRow(anchor[1]) || !validRow(active[1])) return true;
       // Columns past either end of a row name the row's nearest end.
       const auto column = [this](const std::int32_t (&point)[2]) {
@@ -203,7 +229,7 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
     }
     case AEM_SETBOXSEL: {
       std::int32_t v[4];
-      if (!ReadInts(m.WParam, v, 4)) return true;
+      if (!ReadInts(FHost, m.WParam, v, 4)) return true;
       if (!validRow(v[1]) || !validRow(v[3])) return true;
       SetBoxSel(ClampDocX(v[0]), v[1], ClampDocX(v[2]), v[3], m.LParam == 1);
       return true;
@@ -219,24 +245,32 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
     case AEM_SETLINE: {
       const std::intptr_t row = Signed(m.WParam);
       if (!validRow(row)) return true;
-      FLines.SetLine(static_cast<int>(row), CountedString(static_cast<std::uintptr_t>(m.LParam)));
+      const auto text = CountedString(FHost, static_cast<std::uintptr_t>(m.LParam));
+      if (!text) return true;
+      FLines.SetLine(static_cast<int>(row), *text);
       KeepInsideLine(static_cast<int>(row));
       m.Result = 0;
       return true;
     }
     case AEM_REPLACELINES: {
       std::int32_t rows[2];
-      if (!ReadInts(m.WParam, rows, 2)) return true;
-      ReplaceLines(rows[0], rows[1], ZeroTerminated(static_cast<std::uintptr_t>(m.LParam)));
+      if (!ReadInts(FHost, m.WParam, rows, 2)) return true;
+      const auto text = ZeroTerminated(FHost, static_cast<std::uintptr_t>(m.LParam));
+      if (!text) return true;
+      ReplaceLines(rows[0], rows[1], *text);
       return true;
     }
     case AEM_INSERTTEXT:
-      InsertText(CountedString(m.WParam));
-      m.Result = 0;
+      if (const auto text = CountedString(FHost, m.WParam)) {
+        InsertText(*text);
+        m.Result = 0;
+      }
       return true;
     case AEM_PASTEOVERLAY:
-      PasteOverlay(CountedString(m.WParam), false);
-      m.Result = 0;
+      if (const auto text = CountedString(FHost, m.WParam)) {
+        PasteOverlay(*text, false);
+        m.Result = 0;
+      }
       return true;
     case AEM_DELETE:
       DeleteForward();

@@ -10,6 +10,7 @@
 // the core needs no platform header.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -261,6 +262,14 @@ public:
   virtual bool PointerClientPos(TAEPoint& point) {
     (void)point;
     return false;
+  }
+
+  // How many of the `wanted` bytes from `address` on this process may read
+  // (committed, readable memory without gaps). The numbered messages carry
+  // pointers, and a sender in another process can name any address.
+  virtual std::size_t ReadableBytes(std::uintptr_t address, std::size_t wanted) {
+    (void)address;
+    return wanted;
   }
 
   // The platform's default processing of a message (DefWindowProc).

@@ -104,6 +104,7 @@ public:
   bool ImeResultString(std::u16string& text) override;
   bool ImeSetCompositionString(std::u16string_view text) override;
   bool PointerClientPos(aaedit::TAEPoint& point) override;
+  std::size_t ReadableBytes(std::uintptr_t address, std::size_t wanted) override;
   void DefaultProc(aaedit::TAEMessage& message) override;
   // A GDI surface on the DC of ::BeginPaint; EndPaint deletes it first.
   aaedit::TAESurface* BeginPaint(aaedit::TAERect& update) override;

@@ -76,4 +76,23 @@ bool TWin32AAEditHost::PointerClientPos(aaedit::TAEPoint& point) {
   return true;
 }
 
+std::size_t TWin32AAEditHost::ReadableBytes(std::uintptr_t address, std::size_t wanted) {
+  // Region by region from the address on, while the pages are committed
+  // and readable.
+  constexpr DWORD kReadable =
+      PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  std::size_t readable = 0;
+  while (readable < wanted) {
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(reinterpret_cast<const void*>(address + readable), &region, sizeof region) == 0) break;
+    if (region.State != MEM_COMMIT || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0 ||
+        (region.Protect & kReadable) == 0)
+      break;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+    if (end <= address + readable) break;
+    readable = end - address;
+  }
+  return std::min(readable, wanted);
+}
+
 }  // namespace oriskel

@@ -534,3 +534,66 @@ TEST_F(TMessagesTest, SetLineKeepsTheCaretAndSelectionInsideTheNewText) {
 
 }  // namespace
 }  // namespace aaedit_test
+
+namespace aaedit_test {
+namespace {
+
+// A sender in another process can name any address: a message whose text
+// or values lie (even in part) in memory the host cannot read does nothing.
+TEST_F(TMessagesTest, PointersIntoUnreadableMemoryChangeNothing) {
+  // One buffer: a counted "XYZ", the values (0, 0, 1, 0), and a
+  // zero-terminated "Q". The host's readable memory ends at a cut.
+  struct TBuffer {
+    std::uint32_t Bytes = 6;
+    char16_t Chars[4] = {u'X', u'Y', u'Z', u'\0'};
+    std::int32_t Values[4] = {0, 0, 1, 0};
+    char16_t Zero[2] = {u'Q', u'\0'};
+  } buffer;
+  const auto at = [](const void* p) { return reinterpret_cast<std::uintptr_t>(p); };
+  const std::uintptr_t chars = at(buffer.Chars), values = at(buffer.Values), zero = at(buffer.Zero);
+  const auto signedAt = [](std::uintptr_t p) { return static_cast<std::intptr_t>(p); };
+  struct Case {
+    const char* Name;
+    std::uint32_t Msg;
+    std::uintptr_t WParam;
+    std::intptr_t LParam;
+    std::uintptr_t Cut;  // the first unreadable address
+  };
+  const Case cases[] = {
+      {"text, count unreadable", AEM_SETTEXT, chars, 0, at(&buffer.Bytes) + 2},
+      {"text, last character unreadable", AEM_SETTEXT, chars, 0, chars + 4},
+      {"insert", AEM_INSERTTEXT, chars, 0, chars},
+      {"overlay", AEM_PASTEOVERLAY, chars, 0, chars + 5},
+      {"line", AEM_SETLINE, 0, signedAt(chars), chars + 2},
+      {"selection anchor", AEM_SETSEL, values, signedAt(values + 8), values + 4},
+      {"box", AEM_SETBOXSEL, values, 0, values + 12},
+      {"replaced rows", AEM_REPLACELINES, values, signedAt(zero), values},
+      {"replacing text without its terminator", AEM_REPLACELINES, values, signedAt(zero), zero + 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    view.SetReadOnly(false);
+    Load(u"abc\r\ndef");
+    host.UnreadableFrom = UINTPTR_MAX;
+    view.SetNormalSel({1, 0}, {2, 0});
+    view.NormalizeSelection();
+    host.UnreadableFrom = c.Cut;
+    EXPECT_EQ(Result(c.Msg, c.WParam, c.LParam), kUntouched);
+    EXPECT_EQ(view.GetAllText(), u"abc\r\ndef");
+    EXPECT_EQ(view.SelKind, askNormal);
+    EXPECT_EQ(view.SelAnchor, (TAEPoint{1, 0}));
+    EXPECT_EQ(view.SelActive, (TAEPoint{2, 0}));
+    EXPECT_EQ(changes, 0);
+    // With all of it readable the same message acts.
+    host.UnreadableFrom = UINTPTR_MAX;
+    const std::u16string before = view.GetAllText();
+    const TAEPoint anchor = view.SelAnchor;
+    const TAESelKind kind = view.SelKind;
+    Call(c.Msg, c.WParam, c.LParam);
+    EXPECT_TRUE(view.GetAllText() != before || view.SelAnchor != anchor || view.SelKind != kind);
+  }
+  host.UnreadableFrom = UINTPTR_MAX;
+}
+
+}  // namespace
+}  // namespace aaedit_test

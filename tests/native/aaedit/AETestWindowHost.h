@@ -6,6 +6,8 @@
 // surface (AETestSurface.h).
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -246,6 +248,10 @@ public:
     ImeComposition = std::u16string(text);
     return true;
   }
+  std::size_t ReadableBytes(std::uintptr_t address, std::size_t wanted) override {
+    if (address >= UnreadableFrom) return 0;
+    return static_cast<std::size_t>(std::min<std::uintptr_t>(wanted, UnreadableFrom - address));
+  }
   bool PointerClientPos(aaedit::TAEPoint& point) override {
     if (!HasPointer) return false;
     point = Pointer;
@@ -311,6 +317,8 @@ public:
   // The pointer in client coordinates, when the host can tell.
   bool HasPointer = false;
   aaedit::TAEPoint Pointer;
+  // Memory at and beyond this address counts as unreadable.
+  std::uintptr_t UnreadableFrom = UINTPTR_MAX;
   // WM_PAINT: the update rectangle (the whole client area when empty) and
   // the surface painted on.
   aaedit::TAERect PaintRect;
