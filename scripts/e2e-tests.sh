@@ -622,6 +622,160 @@ check "g.no-error-box" "a message box appeared" no_error_box
 stop_app >/dev/null
 
 # --------------------------------------------------------------------------
+# h. The detail pane answers the view's numbered messages sent from another
+#    process: docs/examples/view_text.exe (the C example, built with the
+#    program) finds the pane, reads its text back with ReadProcessMemory and
+#    sends integer queries and commands without pointers.
+# --------------------------------------------------------------------------
+client="$build/docs/examples/view_text.exe"
+# view_send MSG [WPARAM [LPARAM]]: the message's result, as the example prints it.
+view_send() {
+  local out
+  out=$(timeout 60 "$WINE64" "$client" send "$@" 2>>"$work/client.err") || return 1
+  printf '%s\n' "${out//$'\r'/}"
+}
+# view_check NAME WANT MSG [WPARAM [LPARAM]]: the message's result is WANT.
+view_check() {
+  local name=$1 want=$2 got
+  shift 2
+  got=$(view_send "$@") || got="no answer ($(tail -n 1 "$work/client.err" 2>/dev/null))"
+  check "$name" "message $* answered '$got', expected '$want'" test "$got" = "$want"
+}
+# check_view_text NAME FILE: the example's text output (the line count, then
+# the text) equals FILE byte for byte.
+check_view_text() {
+  local name=$1 want=$2 out="$work/view-text-$1.out"
+  if timeout 60 "$WINE64" "$client" >"$out" 2>>"$work/client.err" && cmp -s "$want" "$out"; then
+    pass "$name"
+  else
+    fail "$name" "$(util first-diff "$want" "$out")"
+  fi
+}
+
+# The shown response: a body with tags, references, an anchor link, a "<br>"
+# with and without spaces around it, character art with full-width spaces,
+# more rows than the pane shows and a last row wider than the pane.
+{
+  printf '%s\n' '名無しさん<>sage<>2026/12/15(火) 13:00:00.00 ID:HhHhHh01<> 最初 <>メッセージのスレ'
+  printf '名無しさん<>sage<>2026/12/15(火) 13:00:10.00 ID:HhHhHh02<> 一行目 &gt;&gt;1 <br> '
+  printf '<a href="../test/read.cgi/test/1000000005/1" target="_blank">&gt;&gt;1</a> 参照<br>'
+  printf '　　∧＿∧<br>　 （　´∀｀）&lt;タグではない&gt;<br> <br>&quot;引用&quot; &amp; <b>太字</b>末尾 '
+  for i in $(seq 6 40); do printf '<br> 行%02d ' "$i"; done
+  printf '<br>'
+  for i in $(seq 1 60); do printf 'ＡＢ'; done
+  printf ' <>\n'
+} >"$work/thread-h.txt"
+dat_h="$base/test/dat/1000000005.dat"
+dir_h=$(make_app_dir run-h)
+util write-ini "$dir_h/setting.ini" <<EOI
+[dat]
+url=$base/test/read.cgi/test/1000000005/
+[timer]
+interval=600000
+EOI
+shown_h=0
+if [ ! -f "$client" ]; then
+  fail "h.client-built" "$client not found (scripts/build.sh x86_64 builds it)"
+elif ! util http PUT "$base/control/thread/test/1000000005" "$work/thread-h.txt" >/dev/null ||
+  ! util dat-body "$dat_h" >"$work/body-h.txt" || ! hdr_h=$(util dat-header "$dat_h"); then
+  fail "h.setup" "the board server refused or did not serve the thread"
+elif ! open_app "$dir_h"; then
+  fail "h.setup" "the window did not appear"
+else
+  press_return
+  if wait_until 30 log_has_count '  \.\.\.End' 1 && wait_until 10 probe_is "$hdr_h" get-text 106; then
+    shown_h=1
+  else
+    fail "h.setup" "the check did not show the newest response (label '$(probe get-text 106)', expected '$hdr_h')"
+  fi
+fi
+if [ "$shown_h" = 1 ]; then
+  read -r -a facts_h <<<"$(util text-facts "$work/body-h.txt")"
+  n_h=${facts_h[0]}
+  units_h=${facts_h[1]}
+  last_h=${facts_h[$((n_h + 1))]}
+  { printf '%d lines\n' "$n_h"; cat "$work/body-h.txt"; } >"$work/expect-h.txt"
+  check_view_text "h.text-read-back" "$work/expect-h.txt"
+
+  # Queries: the pane as the program set it up, just after loading the body.
+  view_check "h.line-count" "$n_h" 0x482
+  view_check "h.caret-row-at-start" 0 0x479
+  view_check "h.caret-col-at-start" 0 0x478
+  view_check "h.sel-kind-normal" 0 0x466
+  view_check "h.no-selection" 0 0x467
+  view_check "h.sel-length-0" 0 0x468
+  view_check "h.horz-pos-at-start" 0 0x48C
+  view_check "h.vert-pos-at-start" 0 0x48D
+  view_check "h.font-size" 12 0x4A1
+  view_check "h.font-style-regular" 10000 0x4A3
+  view_check "h.font-charset-shiftjis" 128 0x4A4
+  view_check "h.color-bk" $((239 | 239 << 8 | 239 << 16)) 0x4AA 0
+  view_check "h.color-keyword-entry-10" $((255 << 16)) 0x4AA 11
+  shows=$(for i in $(seq 0 11); do view_send 0x4AB "$i" || echo x; done | tr '\n' ' ')
+  check "h.show-flags-all-off" "AEM_GETSHOW 0 to 11 answered '$shows'" test "$shows" = "0 0 0 0 0 0 0 0 0 0 0 0 "
+
+  # Commands without pointers: to the end of the document (selecting all of
+  # it and scrolling to the wide last row), back, then down and to the end of
+  # the row.
+  view_check "h.move-document-end" 0 0x592 1
+  view_check "h.end-caret-row" "$((n_h - 1))" 0x479
+  view_check "h.end-caret-col" "$last_h" 0x478
+  view_check "h.end-selects" 1 0x467
+  view_check "h.end-sel-length-whole-text" "$units_h" 0x468
+  got=$(view_send 0x48D)
+  check "h.end-scrolls-down" "AEM_GETVERTPOS answered '$got', expected more than 0" test "${got:-0}" -gt 0
+  got=$(view_send 0x48C)
+  check "h.end-scrolls-right" "AEM_GETHORZPOS answered '$got', expected more than 0" test "${got:-0}" -gt 0
+  view_send 0x592 0 >/dev/null
+  view_check "h.start-caret-row" 0 0x479
+  view_check "h.start-no-selection" 0 0x467
+  view_check "h.start-vert-pos" 0 0x48D
+  view_check "h.start-horz-pos" 0 0x48C
+  view_send 0x591 1 >/dev/null
+  view_send 0x593 1 >/dev/null
+  view_check "h.down-caret-row" 1 0x479
+  view_check "h.line-end-caret-col" "${facts_h[3]}" 0x478
+  view_check "h.two-rows-sel-length" "$((facts_h[2] + 2 + facts_h[3]))" 0x468
+  view_send 0x4CC 2 4 >/dev/null
+  view_check "h.line-sel-kind" 1 0x466
+  view_check "h.line-sel-exists" 1 0x467
+
+  # The pane is read-only: delete and new line change nothing.
+  view_check "h.delete-answers-0" 0 0x52F
+  view_check "h.newline-answers-0" 0 0x530
+  check_view_text "h.read-only-text-kept" "$work/expect-h.txt"
+
+  # Indexes and rows out of range, and a row whose line comes back only in an
+  # out-parameter: answered, nothing changed, the program keeps running.
+  view_check "h.color-index-12" 0 0x4AA 12
+  view_check "h.color-index-minus-1" 0 0x4AA -1
+  view_check "h.show-index-12" 0 0x4AB 12
+  view_check "h.show-index-minus-1" 0 0x4AB -1
+  view_check "h.get-line-huge-row" 0 0x483 0x7fffffffffffffff
+  view_check "h.get-line-row-minus-1" 0 0x483 -1
+  view_check "h.get-line-row-0" 0 0x483 0
+  view_check "h.line-sel-far-rows" 0 0x4CC 0x7fffffff -0x80000000
+  view_check "h.caret-pos-far" 0 0x4C8 0x7fffffff 0x7fffffff
+  check "h.answers-after-bad-indexes" "no answer to WM_NULL within 5 s" probe ping 5000
+  view_check "h.line-count-after-bad-indexes" "$n_h" 0x482
+
+  # Last: the clear message empties even the read-only pane.
+  view_send 0x5F4 >/dev/null
+  view_check "h.clear-one-line" 1 0x482
+  printf '1 lines\n' >"$work/expect-h-clear.txt"
+  check_view_text "h.clear-no-text" "$work/expect-h-clear.txt"
+  view_check "h.clear-caret-row" 0 0x479
+  check "h.answers-after-clear" "no answer to WM_NULL within 5 s" probe ping 5000
+fi
+if [ -n "$app_pid" ]; then
+  if stop_app; then
+    pass "h.close-ends-program"
+  else
+    fail "h.close-ends-program" "WM_CLOSE did not end the program ($stop_out)"
+  fi
+fi
+
+# --------------------------------------------------------------------------
 # Measurement: working set after a check of a 1000-response thread.
 # --------------------------------------------------------------------------
 util dat-lines 1000 >"$work/thread-m.txt"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds every tree and runs every test:
-#   native unit tests (sanitizers on), the board server's tests, the fuzz
+#   native unit tests (sanitizers on), the board server's tests, the check
+#   of docs/view-messages.md against the view's message code, the fuzz
 #   targets for a bounded time, a short benchmark run (figures only), the
 #   Windows tests under Wine (and their resolution tests again at 144 dpi),
 #   the end-to-end tests, the showcase's editor driven with xdotool, the
@@ -82,6 +83,12 @@ else
   pass $(( ${ran:-0} > bad ? ${ran:-0} - bad : 0 ))
   fail "$bad" "board server tests"
 fi
+
+step "the view's message reference against the code"
+python3 tests/check_view_messages.py >"$logs/view-messages.log" 2>&1
+status=$?
+grep '^FAIL' "$logs/view-messages.log"
+count_plain "view message reference" "$logs/view-messages.log" "$status"
 
 fuzz_seconds=${ORISKEL_FUZZ_SECONDS:-30}
 for target in fuzz_dat fuzz_ini fuzz_daturl fuzz_tokenizer fuzz_splittext fuzz_editor fuzz_messages; do

@@ -20,6 +20,15 @@
     e2e_util.py dat-lines N [NAME]       N dat lines (UTF-8) on stdout, the first with a title
     e2e_util.py dat-header URL [N]       the detail pane's header line of response N
                                          (1-based; default the last) of the dat at URL
+    e2e_util.py dat-body URL [N]         the detail pane's text of response N (1-based;
+                                         default the last) of the dat at URL, as the
+                                         view holds it: lines joined by CR LF, UTF-8
+    e2e_util.py text-facts FILE          of a UTF-8 text: its number of lines, its length
+                                         and the length of each line, one line after the
+                                         other, on one line; lines split at CR LF, CR or LF,
+                                         lengths in UTF-16 code units
+    e2e_util.py first-diff WANT GOT      where two files first differ, and the text
+                                         around that place in each
     e2e_util.py png-info FILE            "width height distinct-colours" of a PNG
     e2e_util.py shot-stats PPM L T R B   "pixels distinct-colours dark-pixels" of the
                                          rectangle [L,R) x [T,B) of a screenshot (binary
@@ -213,8 +222,13 @@ def strip_tags(s):
         s = s[:lt] + s[gt + 1:]
 
 
+def line_breaks(s):
+    """The body's "<br>" as CR LF; a " <br> " takes its two spaces along."""
+    return s.replace(" <br> ", "\r\n").replace("<br>", "\r\n")
+
+
 def dat_records(text):
-    """(name, mail, date, id) of every kept response of a dat text."""
+    """(name, mail, date, id, body) of every kept response of a dat text."""
     records = []
     for raw in re.split(r"\r\n|\r|\n", text):
         rest = raw.strip(TRIMMED)
@@ -225,7 +239,17 @@ def dat_records(text):
                 break
             fields.append(decode_refs(rest[:sep]))
             rest = rest[sep + 2:]
+        complete = len(fields) == 3
         fields += [""] * (3 - len(fields))
+        # The body: the fourth field, less one leading space, with its line
+        # breaks, without tags, references decoded.
+        body = ""
+        sep = rest.find("<>")
+        if complete and sep >= 0:
+            body = rest[:sep]
+            if body.startswith(" "):
+                body = body[1:]
+            body = decode_refs(strip_tags(line_breaks(body)))
         name = decode_refs(strip_tags(fields[0]))
         if not name:
             continue
@@ -237,19 +261,68 @@ def dat_records(text):
         at = date.find("ID:")
         if at >= 0:
             date, ident = date[:at], date[at:]
-        records.append((name, mail, date, ident))
+        records.append((name, mail, date, ident, body))
     return records
 
 
-def cmd_dat_header(url, n=None):
+def dat_record(url, n):
+    """Response n (1-based, None: the last) of the dat at url, or None."""
     with urllib.request.urlopen(url, timeout=10) as resp:
         records = dat_records(resp.read().decode("cp932"))
     index = len(records) if n is None else int(n)
     if not 1 <= index <= len(records):
         print("no response %d of %d" % (index, len(records)), file=sys.stderr)
+        return None, index
+    return records[index - 1], index
+
+
+def cmd_dat_header(url, n=None):
+    record, index = dat_record(url, n)
+    if record is None:
         return 1
-    name, mail, date, ident = records[index - 1]
+    name, mail, date, ident, _ = record
     sys.stdout.buffer.write(("%d \uff1a%s [%s]\uff1a%s %s\n" % (index, name, mail, date, ident)).encode("utf-8"))
+    return 0
+
+
+def view_lines(text):
+    """The view's lines of a text: split at CR LF, CR or LF."""
+    return re.split(r"\r\n|\r|\n", text)
+
+
+def cmd_dat_body(url, n=None):
+    record, _ = dat_record(url, n)
+    if record is None:
+        return 1
+    sys.stdout.buffer.write("\r\n".join(view_lines(record[4])).encode("utf-8"))
+    return 0
+
+
+def utf16_units(s):
+    return len(s.encode("utf-16-le")) // 2
+
+
+def cmd_text_facts(path):
+    with open(path, "rb") as f:
+        text = f.read().decode("utf-8")
+    lines = view_lines(text)
+    print(" ".join(str(n) for n in [len(lines), utf16_units(text)] + [utf16_units(line) for line in lines]))
+    return 0
+
+
+def cmd_first_diff(want_path, got_path):
+    with open(want_path, "rb") as f:
+        want = f.read()
+    with open(got_path, "rb") as f:
+        got = f.read()
+    at = next((i for i, (a, b) in enumerate(zip(want, got)) if a != b), min(len(want), len(got)))
+    if want == got:
+        print("the files are equal")
+        return 0
+    start = max(0, at - 12)
+    print("from byte %d: %r, expected %r (%d bytes, expected %d)" % (
+        start, got[start:at + 24].decode("utf-8", "replace"), want[start:at + 24].decode("utf-8", "replace"),
+        len(got), len(want)))
     return 0
 
 
@@ -399,6 +472,12 @@ def main(argv):
             return cmd_png_info(args[0])
         if cmd == "dat-header" and len(args) in (1, 2):
             return cmd_dat_header(*args)
+        if cmd == "dat-body" and len(args) in (1, 2):
+            return cmd_dat_body(*args)
+        if cmd == "first-diff" and len(args) == 2:
+            return cmd_first_diff(*args)
+        if cmd == "text-facts" and len(args) == 1:
+            return cmd_text_facts(args[0])
         if cmd == "shot-stats" and len(args) == 5:
             return cmd_shot_stats(args[0], [int(v) for v in args[1:]])
         if cmd == "shot-diff" and len(args) == 6:
