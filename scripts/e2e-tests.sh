@@ -521,21 +521,23 @@ fi
 # --------------------------------------------------------------------------
 # ping_while ANSWERS-FILE COMMAND...: pings the window (WM_NULL, 1 s) until the
 # command succeeds (at most 90 s); each answer time goes to ANSWERS-FILE, a
-# missed answer as "missed". Fails when the command never succeeded.
+# missed answer as "missed" followed by the probe's own words. Fails when
+# the command never succeeded.
 ping_while() {
-  local file=$1 end
+  local file=$1 end why
   shift
   : >"$file"
   end=$(($(date +%s) + 90))
   while :; do
-    probe ping 1000 >>"$file" 2>/dev/null || echo missed >>"$file"
+    probe ping 1000 >>"$file" 2>"$file.err" || { why=$(tr -d '\r' <"$file.err" | tr '\n' ' '); echo "missed $why" >>"$file"; }
     "$@" && return 0
     [ "$(date +%s)" -ge "$end" ] && return 1
   done
 }
 ping_summary() { # FILE: "N answers, slowest M ms" or the misses
   awk '$1 == "missed" { m++ } $1 ~ /^[0-9]+$/ { n++; if ($1 > s) s = $1 }
-       END { if (m) printf "%d of %d pings missed", m, n + m; else printf "%d answers, slowest %d ms", n, s }' "$1"
+       $1 == "missed" && !why { why = $0; sub(/^missed */, "", why) }
+       END { if (m) printf "%d of %d pings missed (first: %s)", m, n + m, why; else printf "%d answers, slowest %d ms", n, s }' "$1"
 }
 pings_all_answered() { [ -s "$1" ] && ! grep -q missed "$1"; }
 seconds_passed() { [ "$(date +%s)" -ge "$1" ]; }
@@ -758,6 +760,15 @@ if [ "$shown_h" = 1 ]; then
   view_check "h.caret-pos-far" 0 0x4C8 0x7fffffff 0x7fffffff
   check "h.answers-after-bad-indexes" "no answer to WM_NULL within 5 s" probe ping 5000
   view_check "h.line-count-after-bad-indexes" "$n_h" 0x482
+  # Pointers from this process mean nothing there; addresses in the first
+  # 64 KiB are never mapped on Windows: the messages read nothing and act
+  # on nothing.
+  view_check "h.set-text-foreign-pointer" 0 0x4C9 0x10
+  view_check "h.set-text-foreign-pointer-2" 0 0x4C9 0x8000
+  view_check "h.set-sel-foreign-pointers" 0 0x4CA 0x30 0x30
+  view_check "h.replace-lines-foreign-pointers" 0 0x4CE 0x20 0x40
+  check "h.answers-after-foreign-pointers" "no answer to WM_NULL within 5 s" probe ping 5000
+  check_view_text "h.foreign-pointers-text-kept" "$work/expect-h.txt"
 
   # Last: the clear message empties even the read-only pane.
   view_send 0x5F4 >/dev/null
