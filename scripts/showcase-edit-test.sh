@@ -59,21 +59,23 @@ far=$((left + 48 + 500))
 row() { echo $((top + 12 + 18 * $1 + 9)); }
 
 failures=0
-# Reads through another program either the view's selection (copy: WM_COPY,
-# then the clipboard) or its whole text (text: the view's AEM_GETTEXT, read
-# from its process), as characters for comparing.
+# Reads through another program the view's selection (copy: WM_COPY, then
+# the clipboard), its whole text (text: the view's AEM_GETTEXT, read from its
+# process) or the message of the showcase's "View info" box (info), as
+# characters for comparing.
 read_view() {
   local what=$1
   rm -f "$work/got.txt"
-  if [ "$what" = copy ]; then
-    "$WINE64" "$helper" copy-view "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1
-  else
-    "$WINE64" "$helper" view-text "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1
-  fi
+  case $what in
+    copy) "$WINE64" "$helper" copy-view "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
+    text) "$WINE64" "$helper" view-text "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
+    info) "$WINE64" "$helper" dialog-text 'View info' "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
+  esac
   [ -f "$work/got.txt" ] || return 1
   iconv -f UTF-16LE -t UTF-8 "$work/got.txt" 2>/dev/null | od -An -c | tr -s ' \n' ' '
 }
-# Polls the selection (copy) or the whole text (text) until it is `want`,
+# Polls the selection (copy), the whole text (text) or the info box's message
+# (info) until it is `want`,
 # for at most 15 seconds; the input xdotool sent may still be on its way.
 check() {
   local what=$1 name=$2 want=$3 got= deadline=$((SECONDS + 15))
@@ -89,6 +91,7 @@ check() {
 }
 expect() { check copy "$@"; }
 expect_text() { check text "$@"; }
+expect_info() { check info "$@"; }
 winepath_w() { "$WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 drag() {
@@ -146,25 +149,84 @@ xdotool keyup shift
 expect_text "a Shift+drag copies a selection" 'abc \r\nghijklXYdefghijklmnop\r\nmnoZ!abc'
 
 # Box drags, on rows of digits (8 dots each in Mona: column c spans document
-# x 8c to 8c + 8). An Alt+drag from x 18 on row 0 to x 34 on row 1 takes the
-# digits whose centres lie inside (2 and 3: centres 20 and 28); a plain press
-# inside the box and a release at x 41 on row 1 cut those columns out of
-# rows 0 and 1 and insert the pieces "23" at the column nearest x 41 (5) of
-# rows 1 and 2, the rest of each row moving right.
+# x 8c to 8c + 8), half-width spaces (5 dots) and full-width ones (11). The
+# text area starts 48 pixels right of the view's left edge (the line
+# numbers), so screen x = left + 48 + document x.
+#   row 0, 1: 0123456789
+#   row 2:    two half-width spaces, then 0123456789 (digit k at x 10 + 8k)
+#   row 3:    01
+# An Alt+drag from x 18 on row 0 to x 34 on row 1 takes the digits whose
+# centres lie inside: 2 and 3 (centres 20 and 28). A plain press inside the
+# box and a release at x 41 on row 2 cut those columns out of rows 0 and 1
+# and lay the pieces "23" in at x 41 from row 2 down: in row 2 at the column
+# nearest x 41 (x 42, before the 4), the rest moving right; row 3, 16 dots
+# wide, is first filled out with the full-width spaces that end at most a
+# dot past x 41 (two, to x 38; a half-width space would end at 43), and the
+# piece goes at its end, the column nearest x 41.
 xdotool key ctrl+Home ctrl+shift+End
 xdotool type --delay 60 '0123456789'
 xdotool key Return
 xdotool type --delay 60 '0123456789'
 xdotool key Return
-xdotool type --delay 60 '0123456789'
-expect_text "three rows of digits typed over the whole text" '0123456789\r\n0123456789\r\n0123456789'
+xdotool type --delay 60 '  0123456789'
+xdotool key Return
+xdotool type --delay 60 '01'
+expect_text "rows of digits and spaces typed over the whole text" '0123456789\r\n0123456789\r\n  0123456789\r\n01'
 dx() { echo $((left + 48 + $1)); }
 xdotool keydown alt
 drag "$(dx 18)" "$(row 0)" "$(dx 34)" "$(row 1)"
 xdotool keyup alt
 expect "an Alt+drag selects the box to drag" '23\r\n23\r\n'
-drag "$(dx 26)" "$(row 0)" "$(dx 41)" "$(row 1)"
-expect_text "a drag moves a box, laid in at the pointer's dot position" '01456789\r\n0145623789\r\n012342356789'
+drag "$(dx 26)" "$(row 0)" "$(dx 41)" "$(row 2)"
+expect_text "a drag moves a box, laid in at the pointer's dot position" \
+  '01456789\r\n01456789\r\n  012323456789\r\n01\u3000\u300023'
+
+# The Edit menu, from the keyboard. Overlay paste: the clipboard's "XY" and
+# "Z" laid over the rows from the caret (the end of row 3, x 54) down: "XY"
+# at row 3's end; row 4 is appended and filled out with the full-width
+# spaces that end at most a dot past x 54 (five, to x 55), "Z" after them.
+"$WINE64" "$helper" put-ansi 58590d0a5a >/dev/null 2>&1 || echo "showcase-edit-test: put-ansi failed"
+click "$far" "$(row 3)"
+xdotool key alt+e o
+expect_text "the menu's overlay paste lays the clipboard's lines at the caret's x" \
+  '01456789\r\n01456789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
+
+# Box fill: an Alt+drag from x 10 to x 26 over rows 0 and 1 takes "14" (16
+# dots: centres 12 and 20); one full-width space (11 dots, and 11 + 5 >= 16)
+# takes its place in each row.
+xdotool keydown alt
+drag "$(dx 10)" "$(row 0)" "$(dx 26)" "$(row 1)"
+xdotool keyup alt
+expect "an Alt+drag selects the box to fill" '14\r\n14\r\n'
+xdotool key alt+e f
+expect_text "the menu's box fill puts full-width spaces in the box" \
+  '0\u300056789\r\n0\u300056789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
+
+# View info: the box is still selected after the fill (now the full-width
+# space and the 5 of rows 0 and 1, centres 13 and 23), the caret at its top
+# row's first column inside it.
+xdotool key alt+e i
+expect_info "the menu's view info reads the view's numbers" \
+  'Lines: 5\nCaret: row 0, column 1\nSelection: box (Alt), 8 characters\nFont: \uff2d\uff33 \uff30\u30b4\u30b7\u30c3\u30af, 12 pt, style code 10000\n'
+info=$(xdotool search --name '^View info$' | head -n 1)
+[ -n "$info" ] && xdotool windowactivate --sync "$info" key Return 2>/dev/null
+deadline=$((SECONDS + 15))
+while xdotool search --name '^View info$' >/dev/null 2>&1 && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+if xdotool search --name '^View info$' >/dev/null 2>&1; then
+  echo "FAIL: the View info box did not close"
+  failures=$((failures + 1))
+fi
+
+# The trimming overlay paste: the clipboard's full-width space, "12" and
+# half-width space (Shift_JIS 81 40 31 32 20) at the start of row 0 become
+# "12" at x 11 (the caret's 0 + the stripped space's 11), overwriting the
+# columns from the one nearest x 11 (1, x 8) to the one nearest x 27 (3,
+# x 27): the full-width space and the 5.
+"$WINE64" "$helper" put-ansi 8140313220 >/dev/null 2>&1 || echo "showcase-edit-test: put-ansi failed"
+click "$(dx 1)" "$(row 0)"
+xdotool key alt+e t
+expect_text "the menu's trimming overlay paste overwrites under the non-blank part" \
+  '0126789\r\n0\u300056789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
 
 if [ "$failures" -ne 0 ]; then
   echo "showcase-edit-test: $failures check(s) failed" >&2

@@ -14,6 +14,10 @@
 //                                            CR LF), asked with the view's AEM_GETTEXT
 //                                            and read from the view's process; the
 //                                            selection and the clipboard stay as they are
+//   oriskel_clip_helper.exe dialog-text TITLE FILE  the texts of the static
+//                                            controls of the top-level window TITLE (a
+//                                            message box's message), each followed by
+//                                            a line feed, as UTF-16LE into FILE
 //
 // The exit status is 0 on success.
 #include <windows.h>
@@ -149,6 +153,30 @@ int ViewText(const wchar_t* title, const wchar_t* path) {
   return 0;
 }
 
+BOOL CALLBACK AddStaticText(HWND child, LPARAM into) {
+  wchar_t cls[32] = {};
+  GetClassNameW(child, cls, 32);
+  if (_wcsicmp(cls, L"Static") != 0) return TRUE;
+  const LRESULT n = SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
+  if (n <= 0) return TRUE;
+  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(SendMessageW(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]))));
+  *reinterpret_cast<std::wstring*>(into) += text + L"\n";
+  return TRUE;
+}
+
+int DialogText(const wchar_t* title, const wchar_t* path) {
+  HWND top = FindWindowW(nullptr, title);
+  if (!top) return 3;
+  std::wstring text;
+  EnumChildWindows(top, AddStaticText, reinterpret_cast<LPARAM>(&text));
+  FILE* out = _wfopen(path, L"wb");
+  if (!out) return 5;
+  std::fwrite(text.data(), sizeof(wchar_t), text.size(), out);
+  std::fclose(out);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -157,5 +185,6 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wcscmp(argv[1], L"view-rect") == 0) return ViewRect(argv[2]);
   if (argc == 4 && std::wcscmp(argv[1], L"copy-view") == 0) return CopyView(argv[2], argv[3]);
   if (argc == 4 && std::wcscmp(argv[1], L"view-text") == 0) return ViewText(argv[2], argv[3]);
+  if (argc == 4 && std::wcscmp(argv[1], L"dialog-text") == 0) return DialogText(argv[2], argv[3]);
   return 2;
 }
