@@ -367,14 +367,14 @@ std::pair<std::size_t, int> NearestColumn(const std::wstring& line, int x) {
   return {col, sum};
 }
 
-// An overlay paste sent to the view's window as a counted string lays "|"
-// over four rows at the caret's document x: after a long row's blank (the
-// rest of the row moves right), after a short row filled out with spaces,
-// into a row of half-width spaces where the x falls between columns (the
-// nearest one is taken), and on a row appended past the text. The bar's
-// first inked pixel lies at the left margin + the dots before it - HorzPos
-// + the bar's own left bearing, the same pixel in every row whose padding
-// reaches the x exactly.
+// An overlay paste, sent to the view's window as a counted string or made at
+// the pointer in a scrolled view, lays "|" over four rows at one document x:
+// after a long row's blank (the rest of the row moves right), after a short
+// row filled out with spaces, into a row of half-width spaces where the x
+// falls between columns (the nearest one is taken), and on a row appended
+// past the text. The bar's first inked pixel lies at the left margin + the
+// dots before it - HorzPos + the bar's own left bearing, the same pixel in
+// every row whose padding reaches the x exactly.
 TEST_F(AAEditPaint, OverlayPasteInksEveryRowAtTheTargetsPixelColumn) {
   const int sgl = UnitWidth(L' ');
   const int dbl = UnitWidth(L'\u3000');
@@ -415,36 +415,60 @@ TEST_F(AAEditPaint, OverlayPasteInksEveryRowAtTheTargetsPixelColumn) {
   const int dotsBefore[] = {x, x, near2.second, x};
   const int inkEnd[] = {ScreenUnitWidths(inked0), ScreenUnitWidths(row1), ScreenUnitWidths(inked2), 0};
 
-  Show({head0 + tail0, row1, row2});
-  View->CaretRow = 0;
-  View->CaretCol = static_cast<int>(head0.size());
-  View->UpdateCaret(true);
-  const BSTR piece = SysAllocString(L"|\r\n|\r\n|\r\n|\r\n");
-  ASSERT_NE(piece, nullptr);
-  SendMessageW(Host->Handle(), aaedit::AEM_PASTEOVERLAY, reinterpret_cast<WPARAM>(piece), 0);
-  SysFreeString(piece);
+  // Through the message, with the caret at the x; and at the pointer, put
+  // at the client pixel of that x while the view is scrolled, the caret
+  // elsewhere.
+  const int scrolled = 13;
+  for (const bool atPointer : {false, true}) {
+    SCOPED_TRACE(atPointer ? "at the pointer" : "at the caret, through AEM_PASTEOVERLAY");
+    Show({head0 + tail0, row1, row2});
+    View->SetHorzPos(scrolled);
+    ASSERT_EQ(View->HorzPos, scrolled);
+    const wchar_t pieces[] = L"|\r\n|\r\n|\r\n|\r\n";
+    if (atPointer) {
+      View->CaretRow = 2;
+      View->CaretCol = 1;
+      View->UpdateCaret(true);
+      POINT pointer{View->LeftMargin + x - scrolled, RowTop(0) + View->LineHeight / 2};
+      ClientToScreen(Host->Handle(), &pointer);
+      ASSERT_TRUE(SetCursorPos(pointer.x, pointer.y));
+      POINT now{};
+      ASSERT_TRUE(GetCursorPos(&now));
+      ASSERT_EQ(now.x, pointer.x);
+      ASSERT_EQ(now.y, pointer.y);
+      View->PasteOverlay(U16(pieces), true);
+    } else {
+      View->CaretRow = 0;
+      View->CaretCol = static_cast<int>(head0.size());
+      View->UpdateCaret(true);
+      const BSTR piece = SysAllocString(pieces);
+      ASSERT_NE(piece, nullptr);
+      SendMessageW(Host->Handle(), aaedit::AEM_PASTEOVERLAY, reinterpret_cast<WPARAM>(piece), 0);
+      SysFreeString(piece);
+    }
 
-  ASSERT_EQ(View->Lines().Count(), 4);
-  for (int row = 0; row < 4; ++row) {
-    EXPECT_EQ(View->Lines().Get(row).Text, U16(want[static_cast<std::size_t>(row)])) << "row " << row;
-    const int col = static_cast<int>(want[static_cast<std::size_t>(row)].find(L'|'));
-    EXPECT_EQ(View->ColToX(col, row), dotsBefore[row]) << "row " << row;
-  }
-  EXPECT_EQ(View->CaretRow, 0);
-  EXPECT_EQ(View->CaretCol, static_cast<int>(head0.size()));
-
-  // Scrolled and not: the bar's first ink in each row, looked for from the
-  // end of the ink before it.
-  for (const int scroll : {0, 13}) {
-    View->SetHorzPos(scroll);
-    ASSERT_EQ(View->HorzPos, scroll);
-    const std::unique_ptr<TDib> dib = Render();
+    ASSERT_EQ(View->Lines().Count(), 4);
     for (int row = 0; row < 4; ++row) {
-      const int top = RowTop(row);
-      const int from = std::max(View->LeftMargin, View->LeftMargin + inkEnd[row] - scroll);
-      EXPECT_EQ(dib->FirstInk(top, top + View->LineHeight, from, Bk),
-                View->LeftMargin + dotsBefore[row] - scroll + bar.first)
-          << "row " << row << ", scrolled " << scroll;
+      EXPECT_EQ(View->Lines().Get(row).Text, U16(want[static_cast<std::size_t>(row)])) << "row " << row;
+      const int col = static_cast<int>(want[static_cast<std::size_t>(row)].find(L'|'));
+      EXPECT_EQ(View->ColToX(col, row), dotsBefore[row]) << "row " << row;
+    }
+    EXPECT_EQ(View->CaretRow, 0);
+    EXPECT_EQ(View->CaretCol, static_cast<int>(head0.size()));
+
+    // Scrolled and not: the bar's first ink in each row, looked for from the
+    // end of the ink before it.
+    for (const int scroll : {scrolled, 0}) {
+      View->SetHorzPos(scroll);
+      ASSERT_EQ(View->HorzPos, scroll);
+      const std::unique_ptr<TDib> dib = Render();
+      for (int row = 0; row < 4; ++row) {
+        const int top = RowTop(row);
+        const int from = std::max(View->LeftMargin, View->LeftMargin + inkEnd[row] - scroll);
+        EXPECT_EQ(dib->FirstInk(top, top + View->LineHeight, from, Bk),
+                  View->LeftMargin + dotsBefore[row] - scroll + bar.first)
+            << "row " << row << ", scrolled " << scroll;
+      }
     }
   }
 }
