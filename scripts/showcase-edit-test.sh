@@ -61,8 +61,8 @@ row() { echo $((top + 12 + 18 * $1 + 9)); }
 failures=0
 # Reads through another program the view's selection (copy: WM_COPY, then
 # the clipboard), its whole text (text: the view's AEM_GETTEXT, read from its
-# process) or the message of the showcase's "View info" box (info), as
-# characters for comparing.
+# process), the message of the showcase's "View info" box (info) or the
+# caret's row and column (caret), as characters for comparing.
 read_view() {
   local what=$1
   rm -f "$work/got.txt"
@@ -70,12 +70,13 @@ read_view() {
     copy) "$WINE64" "$helper" copy-view "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
     text) "$WINE64" "$helper" view-text "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
     info) "$WINE64" "$helper" dialog-text 'View info' "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
+    caret) "$WINE64" "$helper" caret "$title" 2>/dev/null | tr -d '\r' | iconv -f UTF-8 -t UTF-16LE > "$work/got.txt" ;;
   esac
   [ -f "$work/got.txt" ] || return 1
   iconv -f UTF-16LE -t UTF-8 "$work/got.txt" 2>/dev/null | od -An -c | tr -s ' \n' ' '
 }
-# Polls the selection (copy), the whole text (text) or the info box's message
-# (info) until it is `want`,
+# Polls the selection (copy), the whole text (text), the info box's message
+# (info) or the caret (caret) until it is `want`,
 # for at most 15 seconds; the input xdotool sent may still be on its way.
 check() {
   local what=$1 name=$2 want=$3 got= deadline=$((SECONDS + 15))
@@ -92,6 +93,7 @@ check() {
 expect() { check copy "$@"; }
 expect_text() { check text "$@"; }
 expect_info() { check info "$@"; }
+expect_caret() { check caret "$@"; }
 winepath_w() { "$WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 drag() {
@@ -116,8 +118,8 @@ expect "a click on a line number selects the line" 'mnopqr'
 
 xdotool keydown alt
 drag "$x0" "$(row 0)" "$far" "$(row 1)"
-xdotool keyup alt
 expect "an Alt+drag selects a box" 'abc defghijklmnop\r\nghijklXY\r\n'
+xdotool keyup alt
 
 click "$far" "$(row 2)"
 xdotool key shift+Left shift+Left shift+Left
@@ -141,12 +143,14 @@ drag $((x0 + 60)) "$(row 0)" "$far" "$(row 1)"
 expect_text "a drag moves a selection to the release point" 'abc \r\nghijklXYdefghijklmnop\r\nmnoZ!'
 
 # Shift held at the press copies: "abc" lands at the end of row 2 and stays.
+# The view reads the modifier keys as they are when it handles the press or
+# the release, so a key is let go only once its effect has been seen.
 xdotool mousemove --sync $((x0 + 5)) "$(row 0)" click --repeat 2 --delay 80 1
 expect "double click selects the word to copy" 'abc'
 xdotool keydown shift
 drag $((x0 + 5)) "$(row 0)" "$far" "$(row 2)"
-xdotool keyup shift
 expect_text "a Shift+drag copies a selection" 'abc \r\nghijklXYdefghijklmnop\r\nmnoZ!abc'
+xdotool keyup shift
 
 # Box drags, on rows of digits (8 dots each in Mona: column c spans document
 # x 8c to 8c + 8), half-width spaces (5 dots) and full-width ones (11). The
@@ -175,8 +179,8 @@ expect_text "rows of digits and spaces typed over the whole text" '0123456789\r\
 dx() { echo $((left + 48 + $1)); }
 xdotool keydown alt
 drag "$(dx 18)" "$(row 0)" "$(dx 34)" "$(row 1)"
-xdotool keyup alt
 expect "an Alt+drag selects the box to drag" '23\r\n23\r\n'
+xdotool keyup alt
 drag "$(dx 26)" "$(row 0)" "$(dx 41)" "$(row 2)"
 expect_text "a drag moves a box, laid in at the pointer's dot position" \
   '01456789\r\n01456789\r\n  012323456789\r\n01\u3000\u300023'
@@ -196,8 +200,8 @@ expect_text "the menu's overlay paste lays the clipboard's lines at the caret's 
 # takes its place in each row.
 xdotool keydown alt
 drag "$(dx 10)" "$(row 0)" "$(dx 26)" "$(row 1)"
-xdotool keyup alt
 expect "an Alt+drag selects the box to fill" '14\r\n14\r\n'
+xdotool keyup alt
 xdotool key alt+e f
 expect_text "the menu's box fill puts full-width spaces in the box" \
   '0\u300056789\r\n0\u300056789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
@@ -227,6 +231,41 @@ click "$(dx 1)" "$(row 0)"
 xdotool key alt+e t
 expect_text "the menu's trimming overlay paste overwrites under the non-blank part" \
   '0126789\r\n0\u300056789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
+
+# Ctrl at the press blanks the box's place with full-width spaces instead of
+# closing it up. On two rows of digits, the box of "23" (x 18 to 34, 16
+# dots) gets one full-width space (11 dots, and 11 + 5 >= 16): each row is
+# then 0, 1, the space (x 16 to 27), 4 (to 35), 5 (to 43), 6 ...; the pieces
+# go in at the column nearest x 44, before the 6.
+xdotool key ctrl+Home ctrl+shift+End
+xdotool type --delay 60 '0123456789'
+xdotool key Return
+xdotool type --delay 60 '0123456789'
+expect_text "two rows of digits typed over the whole text" '0123456789\r\n0123456789'
+xdotool keydown alt
+drag "$(dx 18)" "$(row 0)" "$(dx 34)" "$(row 1)"
+expect "an Alt+drag selects the box to drag with Ctrl" '23\r\n23\r\n'
+xdotool keyup alt
+xdotool mousemove --sync "$(dx 26)" "$(row 0)" keydown ctrl mousedown 1
+expect_caret "the press on the box puts the caret at the press point" '0 3\n'
+xdotool keyup ctrl mousemove --sync "$(dx 35)" "$(row 0)"
+xdotool mousemove --sync "$(dx 44)" "$(row 0)" mouseup 1
+expect_text "a box dragged with Ctrl at the press leaves full-width spaces" \
+  '01\u300045236789\r\n01\u300045236789'
+
+# Ctrl at the release overwrites. The box of "23" (x 42 to 60: centres 47
+# and 55) is cut out (the rows become 0, 1, the space, 4 5 6 7 8 9), and the
+# pieces laid at x 8 replace the columns from the one nearest x 8 (1) to the
+# one nearest x 8 + 16 (3, x 27): the 1 and the full-width space.
+xdotool keydown alt
+drag "$(dx 42)" "$(row 0)" "$(dx 60)" "$(row 1)"
+expect "an Alt+drag selects the box to drop with Ctrl" '23\r\n23\r\n'
+xdotool keyup alt
+xdotool mousemove --sync "$(dx 50)" "$(row 0)" mousedown 1
+xdotool mousemove --sync "$(dx 30)" "$(row 0)" keydown ctrl
+xdotool mousemove --sync "$(dx 8)" "$(row 0)" mouseup 1
+expect_text "a box dropped with Ctrl at the release overwrites" '023456789\r\n023456789'
+xdotool keyup ctrl
 
 if [ "$failures" -ne 0 ]; then
   echo "showcase-edit-test: $failures check(s) failed" >&2

@@ -14,6 +14,8 @@
 //                                            CR LF), asked with the view's AEM_GETTEXT
 //                                            and read from the view's process; the
 //                                            selection and the clipboard stay as they are
+//   oriskel_clip_helper.exe caret TITLE     the caret's row and column in that view
+//                                            (its AEM_GETCARETROW, AEM_GETCARETCOL)
 //   oriskel_clip_helper.exe dialog-text TITLE FILE  the texts of the static
 //                                            controls of the top-level window TITLE (a
 //                                            message box's message), each followed by
@@ -153,6 +155,17 @@ int ViewText(const wchar_t* title, const wchar_t* path) {
   return 0;
 }
 
+int Caret(const wchar_t* title) {
+  HWND view = FindView(title);
+  if (!view) return 3;
+  DWORD_PTR row = 0, col = 0;
+  if (!SendMessageTimeoutW(view, WM_USER + 121, 0, 0, SMTO_ABORTIFHUNG, 10000, &row) ||
+      !SendMessageTimeoutW(view, WM_USER + 120, 0, 0, SMTO_ABORTIFHUNG, 10000, &col))
+    return 6;
+  std::printf("%ld %ld\n", static_cast<long>(row), static_cast<long>(col));
+  return 0;
+}
+
 BOOL CALLBACK AddStaticText(HWND child, LPARAM into) {
   wchar_t cls[32] = {};
   GetClassNameW(child, cls, 32);
@@ -185,6 +198,7 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wcscmp(argv[1], L"view-rect") == 0) return ViewRect(argv[2]);
   if (argc == 4 && std::wcscmp(argv[1], L"copy-view") == 0) return CopyView(argv[2], argv[3]);
   if (argc == 4 && std::wcscmp(argv[1], L"view-text") == 0) return ViewText(argv[2], argv[3]);
+  if (argc == 3 && std::wcscmp(argv[1], L"caret") == 0) return Caret(argv[2]);
   if (argc == 4 && std::wcscmp(argv[1], L"dialog-text") == 0) return DialogText(argv[2], argv[3]);
   return 2;
 }
