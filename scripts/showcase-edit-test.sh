@@ -96,16 +96,26 @@ expect_info() { check info "$@"; }
 expect_caret() { check caret "$@"; }
 winepath_w() { "$WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
+# Ctrl+Home, Ctrl+Shift+End: the whole text, `2`, is selected.
+select_whole() {
+  xdotool keydown ctrl key Home keydown shift key End
+  expect "$1" "$2"
+  xdotool keyup shift keyup ctrl
+}
 drag() {
   xdotool mousemove --sync "$1" "$2" mousedown 1
   xdotool mousemove --sync $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 ))
   xdotool mousemove --sync "$3" "$4" mouseup 1
 }
 
+# The view reads Shift, Ctrl and Alt as they are when it handles a key or a
+# button, not as they were when the event was made: a modifier is let go
+# only once its effect has been seen.
 click "$far" "$(row 1)"
 xdotool type --delay 60 'XY'
-xdotool key Home shift+End
+xdotool key Home keydown shift key End
 expect "typing at a click, Home, Shift+End" 'ghijklXY'
+xdotool keyup shift
 
 xdotool mousemove --sync $((x0 + 60)) "$(row 0)" click --repeat 2 --delay 80 1
 expect "double click selects a word" 'defghijklmnop'
@@ -122,16 +132,21 @@ expect "an Alt+drag selects a box" 'abc defghijklmnop\r\nghijklXY\r\n'
 xdotool keyup alt
 
 click "$far" "$(row 2)"
-xdotool key shift+Left shift+Left shift+Left
+xdotool keydown shift key Left Left Left
 expect "Shift+Left extends" 'pqr'
+xdotool keyup shift
 xdotool type --delay 60 'Z'
-xdotool key ctrl+Home Down Down End
+xdotool keydown ctrl key Home
+expect_caret "Ctrl+Home goes to the start" '0 0\n'
+xdotool keyup ctrl key Down Down End
 xdotool type --delay 60 '!'
-xdotool key ctrl+Home ctrl+shift+End
-expect "typing over a selection, arrows, the whole text" 'abc defghijklmnop\r\nghijklXY\r\nmnoZ!'
+select_whole "typing over a selection, arrows, the whole text" 'abc defghijklmnop\r\nghijklXY\r\nmnoZ!'
 
-xdotool key ctrl+Home End shift+Down
+xdotool keydown ctrl key Home
+expect_caret "Ctrl+Home goes to the start again" '0 0\n'
+xdotool keyup ctrl key End keydown shift key Down
 expect "Shift+Down from a long line ends on the shorter one's end" '\r\nghijklXY'
+xdotool keyup shift
 
 expect_text "the whole text through the view's message" 'abc defghijklmnop\r\nghijklXY\r\nmnoZ!'
 
@@ -167,7 +182,7 @@ xdotool keyup shift
 # wide, is first filled out with the full-width spaces that end at most a
 # dot past x 41 (two, to x 38; a half-width space would end at 43), and the
 # piece goes at its end, the column nearest x 41.
-xdotool key ctrl+Home ctrl+shift+End
+select_whole "the whole text selected to type over" 'abc \r\nghijklXYdefghijklmnop\r\nmnoZ!abc'
 xdotool type --delay 60 '0123456789'
 xdotool key Return
 xdotool type --delay 60 '0123456789'
@@ -237,7 +252,8 @@ expect_text "the menu's trimming overlay paste overwrites under the non-blank pa
 # dots) gets one full-width space (11 dots, and 11 + 5 >= 16): each row is
 # then 0, 1, the space (x 16 to 27), 4 (to 35), 5 (to 43), 6 ...; the pieces
 # go in at the column nearest x 44, before the 6.
-xdotool key ctrl+Home ctrl+shift+End
+select_whole "the whole text selected to type over again" \
+  '0126789\r\n0\u300056789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
 xdotool type --delay 60 '0123456789'
 xdotool key Return
 xdotool type --delay 60 '0123456789'
@@ -262,6 +278,7 @@ drag "$(dx 42)" "$(row 0)" "$(dx 60)" "$(row 1)"
 expect "an Alt+drag selects the box to drop with Ctrl" '23\r\n23\r\n'
 xdotool keyup alt
 xdotool mousemove --sync "$(dx 50)" "$(row 0)" mousedown 1
+expect_caret "the press on the box puts the caret at the press point" '0 6\n'
 xdotool mousemove --sync "$(dx 30)" "$(row 0)" keydown ctrl
 xdotool mousemove --sync "$(dx 8)" "$(row 0)" mouseup 1
 expect_text "a box dropped with Ctrl at the release overwrites" '023456789\r\n023456789'
