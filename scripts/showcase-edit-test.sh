@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Drives the showcase's editable view as a user would, under Wine on a
 # private X server: xdotool clicks, drags, Alt+drags, double clicks, margin
-# clicks, typing, arrows and Shift+arrows, and drags of a selection (moved,
-# copied with Shift, and a box moved to a dot position); after each step the
-# view's selection (WM_COPY from another program) or its whole text (its
-# AEM_GETTEXT, read by another program) is polled until it matches.
+# clicks, typing, arrows and Shift+arrows, drags of a selection (moved,
+# copied with Shift, a box moved to a dot position, with Ctrl at the press
+# or the release) and the Edit menu's overlay pastes, box fill and view
+# info; after each step the view's selection (WM_COPY from another
+# program), its whole text (its AEM_GETTEXT, read by another program), its
+# caret or the info box's message is polled until it matches.
 #
 #   scripts/showcase-edit-test.sh [BUILD_DIR]   (default build/x86_64, built)
 #
@@ -158,8 +160,6 @@ drag $((x0 + 60)) "$(row 0)" "$far" "$(row 1)"
 expect_text "a drag moves a selection to the release point" 'abc \r\nghijklXYdefghijklmnop\r\nmnoZ!'
 
 # Shift held at the press copies: "abc" lands at the end of row 2 and stays.
-# The view reads the modifier keys as they are when it handles the press or
-# the release, so a key is let go only once its effect has been seen.
 xdotool mousemove --sync $((x0 + 5)) "$(row 0)" click --repeat 2 --delay 80 1
 expect "double click selects the word to copy" 'abc'
 xdotool keydown shift
