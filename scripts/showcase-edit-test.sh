@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Drives the showcase's editable view as a user would, under Wine on a
 # private X server: xdotool clicks, drags, Alt+drags, double clicks, margin
-# clicks, typing, arrows and Shift+arrows; after each step the view's
-# selection is copied (WM_COPY from another program) and compared.
+# clicks, typing, arrows and Shift+arrows, drags of a selection (moved,
+# copied with Shift, a box moved to a dot position, with Ctrl at the press
+# or the release) and the Edit menu's overlay pastes, box fill and view
+# info; after each step the view's selection (WM_COPY from another
+# program), its whole text (its AEM_GETTEXT, read by another program), its
+# caret or the info box's message is polled until it matches.
 #
 #   scripts/showcase-edit-test.sh [BUILD_DIR]   (default build/x86_64, built)
 #
@@ -57,32 +61,63 @@ far=$((left + 48 + 500))
 row() { echo $((top + 12 + 18 * $1 + 9)); }
 
 failures=0
-# Copies the view's selection through another program and compares it.
-expect() {
-  local name=$1 want=$2 got
-  sleep 0.3
-  "$WINE64" "$helper" copy-view "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1
-  got=$(iconv -f UTF-16LE -t UTF-8 "$work/got.txt" 2>/dev/null | od -An -c | tr -s ' \n' ' ')
-  want=$(printf '%b' "$want" | od -An -c | tr -s ' \n' ' ')
-  if [ "$got" = "$want" ]; then
-    echo "ok: $name"
-  else
-    echo "FAIL: $name: got [$got], wanted [$want]"
-    failures=$((failures + 1))
-  fi
+# Reads through another program the view's selection (copy: WM_COPY, then
+# the clipboard), its whole text (text: the view's AEM_GETTEXT, read from its
+# process), the message of the showcase's "View info" box (info) or the
+# caret's row and column (caret), as characters for comparing.
+read_view() {
+  local what=$1
+  rm -f "$work/got.txt"
+  case $what in
+    copy) "$WINE64" "$helper" copy-view "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
+    text) "$WINE64" "$helper" view-text "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
+    info) "$WINE64" "$helper" dialog-text 'View info' "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
+    caret) "$WINE64" "$helper" caret "$title" 2>/dev/null | tr -d '\r' | iconv -f UTF-8 -t UTF-16LE > "$work/got.txt" ;;
+  esac
+  [ -f "$work/got.txt" ] || return 1
+  iconv -f UTF-16LE -t UTF-8 "$work/got.txt" 2>/dev/null | od -An -c | tr -s ' \n' ' '
 }
+# Polls the selection (copy), the whole text (text), the info box's message
+# (info) or the caret (caret) until it is `want`,
+# for at most 15 seconds; the input xdotool sent may still be on its way.
+check() {
+  local what=$1 name=$2 want=$3 got= deadline=$((SECONDS + 15))
+  want=$(printf '%b' "$want" | od -An -c | tr -s ' \n' ' ')
+  while :; do
+    got=$(read_view "$what") && [ "$got" = "$want" ] && { echo "ok: $name"; return 0; }
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.2
+  done
+  echo "FAIL: $name: got [$got], wanted [$want]"
+  failures=$((failures + 1))
+  return 1
+}
+expect() { check copy "$@"; }
+expect_text() { check text "$@"; }
+expect_info() { check info "$@"; }
+expect_caret() { check caret "$@"; }
 winepath_w() { "$WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
+# Ctrl+Home, Ctrl+Shift+End: the whole text, `2`, is selected.
+select_whole() {
+  xdotool keydown ctrl key Home keydown shift key End
+  expect "$1" "$2"
+  xdotool keyup shift keyup ctrl
+}
 drag() {
   xdotool mousemove --sync "$1" "$2" mousedown 1
   xdotool mousemove --sync $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 ))
   xdotool mousemove --sync "$3" "$4" mouseup 1
 }
 
+# The view reads Shift, Ctrl and Alt as they are when it handles a key or a
+# button, not as they were when the event was made: a modifier is let go
+# only once its effect has been seen.
 click "$far" "$(row 1)"
 xdotool type --delay 60 'XY'
-xdotool key Home shift+End
+xdotool key Home keydown shift key End
 expect "typing at a click, Home, Shift+End" 'ghijklXY'
+xdotool keyup shift
 
 xdotool mousemove --sync $((x0 + 60)) "$(row 0)" click --repeat 2 --delay 80 1
 expect "double click selects a word" 'defghijklmnop'
@@ -95,20 +130,159 @@ expect "a click on a line number selects the line" 'mnopqr'
 
 xdotool keydown alt
 drag "$x0" "$(row 0)" "$far" "$(row 1)"
-xdotool keyup alt
 expect "an Alt+drag selects a box" 'abc defghijklmnop\r\nghijklXY\r\n'
+xdotool keyup alt
 
 click "$far" "$(row 2)"
-xdotool key shift+Left shift+Left shift+Left
+xdotool keydown shift key Left Left Left
 expect "Shift+Left extends" 'pqr'
+xdotool keyup shift
 xdotool type --delay 60 'Z'
-xdotool key ctrl+Home Down Down End
+xdotool keydown ctrl key Home
+expect_caret "Ctrl+Home goes to the start" '0 0\n'
+xdotool keyup ctrl key Down Down End
 xdotool type --delay 60 '!'
-xdotool key ctrl+Home ctrl+shift+End
-expect "typing over a selection, arrows, the whole text" 'abc defghijklmnop\r\nghijklXY\r\nmnoZ!'
+select_whole "typing over a selection, arrows, the whole text" 'abc defghijklmnop\r\nghijklXY\r\nmnoZ!'
 
-xdotool key ctrl+Home End shift+Down
+xdotool keydown ctrl key Home
+expect_caret "Ctrl+Home goes to the start again" '0 0\n'
+xdotool keyup ctrl key End keydown shift key Down
 expect "Shift+Down from a long line ends on the shorter one's end" '\r\nghijklXY'
+xdotool keyup shift
+
+expect_text "the whole text through the view's message" 'abc defghijklmnop\r\nghijklXY\r\nmnoZ!'
+
+# Selection drags. A double click selects "defghijklmnop"; a press on it,
+# a move and a release past the end of row 1 move it there.
+xdotool mousemove --sync $((x0 + 60)) "$(row 0)" click --repeat 2 --delay 80 1
+expect "double click selects the word to drag" 'defghijklmnop'
+drag $((x0 + 60)) "$(row 0)" "$far" "$(row 1)"
+expect_text "a drag moves a selection to the release point" 'abc \r\nghijklXYdefghijklmnop\r\nmnoZ!'
+
+# Shift held at the press copies: "abc" lands at the end of row 2 and stays.
+xdotool mousemove --sync $((x0 + 5)) "$(row 0)" click --repeat 2 --delay 80 1
+expect "double click selects the word to copy" 'abc'
+xdotool keydown shift
+drag $((x0 + 5)) "$(row 0)" "$far" "$(row 2)"
+expect_text "a Shift+drag copies a selection" 'abc \r\nghijklXYdefghijklmnop\r\nmnoZ!abc'
+xdotool keyup shift
+
+# Box drags, on rows of digits (8 dots each in Mona: column c spans document
+# x 8c to 8c + 8), half-width spaces (5 dots) and full-width ones (11). The
+# text area starts 48 pixels right of the view's left edge (the line
+# numbers), so screen x = left + 48 + document x.
+#   row 0, 1: 0123456789
+#   row 2:    two half-width spaces, then 0123456789 (digit k at x 10 + 8k)
+#   row 3:    01
+# An Alt+drag from x 18 on row 0 to x 34 on row 1 takes the digits whose
+# centres lie inside: 2 and 3 (centres 20 and 28). A plain press inside the
+# box and a release at x 41 on row 2 cut those columns out of rows 0 and 1
+# and lay the pieces "23" in at x 41 from row 2 down: in row 2 at the column
+# nearest x 41 (x 42, before the 4), the rest moving right; row 3, 16 dots
+# wide, is first filled out with the full-width spaces that end at most a
+# dot past x 41 (two, to x 38; a half-width space would end at 43), and the
+# piece goes at its end, the column nearest x 41.
+select_whole "the whole text selected to type over" 'abc \r\nghijklXYdefghijklmnop\r\nmnoZ!abc'
+xdotool type --delay 60 '0123456789'
+xdotool key Return
+xdotool type --delay 60 '0123456789'
+xdotool key Return
+xdotool type --delay 60 '  0123456789'
+xdotool key Return
+xdotool type --delay 60 '01'
+expect_text "rows of digits and spaces typed over the whole text" '0123456789\r\n0123456789\r\n  0123456789\r\n01'
+dx() { echo $((left + 48 + $1)); }
+xdotool keydown alt
+drag "$(dx 18)" "$(row 0)" "$(dx 34)" "$(row 1)"
+expect "an Alt+drag selects the box to drag" '23\r\n23\r\n'
+xdotool keyup alt
+drag "$(dx 26)" "$(row 0)" "$(dx 41)" "$(row 2)"
+expect_text "a drag moves a box, laid in at the pointer's dot position" \
+  '01456789\r\n01456789\r\n  012323456789\r\n01\u3000\u300023'
+
+# The Edit menu, from the keyboard. Overlay paste: the clipboard's "XY" and
+# "Z" laid over the rows from the caret (the end of row 3, x 54) down: "XY"
+# at row 3's end; row 4 is appended and filled out with the full-width
+# spaces that end at most a dot past x 54 (five, to x 55), "Z" after them.
+"$WINE64" "$helper" put-ansi 58590d0a5a >/dev/null 2>&1 || echo "showcase-edit-test: put-ansi failed"
+click "$far" "$(row 3)"
+xdotool key alt+e o
+expect_text "the menu's overlay paste lays the clipboard's lines at the caret's x" \
+  '01456789\r\n01456789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
+
+# Box fill: an Alt+drag from x 10 to x 26 over rows 0 and 1 takes "14" (16
+# dots: centres 12 and 20); one full-width space (11 dots, and 11 + 5 >= 16)
+# takes its place in each row.
+xdotool keydown alt
+drag "$(dx 10)" "$(row 0)" "$(dx 26)" "$(row 1)"
+expect "an Alt+drag selects the box to fill" '14\r\n14\r\n'
+xdotool keyup alt
+xdotool key alt+e f
+expect_text "the menu's box fill puts full-width spaces in the box" \
+  '0\u300056789\r\n0\u300056789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
+
+# View info: the box is still selected after the fill (now the full-width
+# space and the 5 of rows 0 and 1, centres 13 and 23), the caret at its top
+# row's first column inside it.
+xdotool key alt+e i
+expect_info "the menu's view info reads the view's numbers" \
+  'Lines: 5\nCaret: row 0, column 1\nSelection: box (Alt), 8 characters\nFont: \uff2d\uff33 \uff30\u30b4\u30b7\u30c3\u30af, 12 pt, style code 10000\n'
+info=$(xdotool search --name '^View info$' | head -n 1)
+[ -n "$info" ] && xdotool windowactivate --sync "$info" key Return 2>/dev/null
+deadline=$((SECONDS + 15))
+while xdotool search --name '^View info$' >/dev/null 2>&1 && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+if xdotool search --name '^View info$' >/dev/null 2>&1; then
+  echo "FAIL: the View info box did not close"
+  failures=$((failures + 1))
+fi
+
+# The trimming overlay paste: the clipboard's full-width space, "12" and
+# half-width space (Shift_JIS 81 40 31 32 20) at the start of row 0 become
+# "12" at x 11 (the caret's 0 + the stripped space's 11), overwriting the
+# columns from the one nearest x 11 (1, x 8) to the one nearest x 27 (3,
+# x 27): the full-width space and the 5.
+"$WINE64" "$helper" put-ansi 8140313220 >/dev/null 2>&1 || echo "showcase-edit-test: put-ansi failed"
+click "$(dx 1)" "$(row 0)"
+xdotool key alt+e t
+expect_text "the menu's trimming overlay paste overwrites under the non-blank part" \
+  '0126789\r\n0\u300056789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
+
+# Ctrl at the press blanks the box's place with full-width spaces instead of
+# closing it up. On two rows of digits, the box of "23" (x 18 to 34, 16
+# dots) gets one full-width space (11 dots, and 11 + 5 >= 16): each row is
+# then 0, 1, the space (x 16 to 27), 4 (to 35), 5 (to 43), 6 ...; the pieces
+# go in at the column nearest x 44, before the 6.
+select_whole "the whole text selected to type over again" \
+  '0126789\r\n0\u300056789\r\n  012323456789\r\n01\u3000\u300023XY\r\n\u3000\u3000\u3000\u3000\u3000Z'
+xdotool type --delay 60 '0123456789'
+xdotool key Return
+xdotool type --delay 60 '0123456789'
+expect_text "two rows of digits typed over the whole text" '0123456789\r\n0123456789'
+xdotool keydown alt
+drag "$(dx 18)" "$(row 0)" "$(dx 34)" "$(row 1)"
+expect "an Alt+drag selects the box to drag with Ctrl" '23\r\n23\r\n'
+xdotool keyup alt
+xdotool mousemove --sync "$(dx 26)" "$(row 0)" keydown ctrl mousedown 1
+expect_caret "the press on the box puts the caret at the press point" '0 3\n'
+xdotool keyup ctrl mousemove --sync "$(dx 35)" "$(row 0)"
+xdotool mousemove --sync "$(dx 44)" "$(row 0)" mouseup 1
+expect_text "a box dragged with Ctrl at the press leaves full-width spaces" \
+  '01\u300045236789\r\n01\u300045236789'
+
+# Ctrl at the release overwrites. The box of "23" (x 42 to 60: centres 47
+# and 55) is cut out (the rows become 0, 1, the space, 4 5 6 7 8 9), and the
+# pieces laid at x 8 replace the columns from the one nearest x 8 (1) to the
+# one nearest x 8 + 16 (3, x 27): the 1 and the full-width space.
+xdotool keydown alt
+drag "$(dx 42)" "$(row 0)" "$(dx 60)" "$(row 1)"
+expect "an Alt+drag selects the box to drop with Ctrl" '23\r\n23\r\n'
+xdotool keyup alt
+xdotool mousemove --sync "$(dx 50)" "$(row 0)" mousedown 1
+expect_caret "the press on the box puts the caret at the press point" '0 6\n'
+xdotool mousemove --sync "$(dx 30)" "$(row 0)" keydown ctrl
+xdotool mousemove --sync "$(dx 8)" "$(row 0)" mouseup 1
+expect_text "a box dropped with Ctrl at the release overwrites" '023456789\r\n023456789'
+xdotool keyup ctrl
 
 if [ "$failures" -ne 0 ]; then
   echo "showcase-edit-test: $failures check(s) failed" >&2

@@ -9,11 +9,19 @@
 // a character Shift_JIS cannot carry and an overlong line) with a few rows
 // selected as lines; FILE, a UTF-8 text, is shown instead when given. The
 // view is read-only there. With --edit the view is an editor with the
-// keyboard focus, holding FILE or an empty text.
+// keyboard focus, holding FILE or an empty text, and the window has an Edit
+// menu for the operations that have no key: the overlay paste of the
+// clipboard's text at the caret's dot position (sent to the view as
+// AEM_PASTEOVERLAY with a counted string, as other code would send it), its
+// trimming form, the box fill with full-width spaces, and a summary of the
+// view's state read through its numbered messages.
 #include <windows.h>
 
+#include <oleauto.h>
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <memory>
@@ -22,6 +30,7 @@
 
 #include "AAEdit.h"
 #include "AAEditWin32.h"
+#include "AEMessages.h"
 #include "AESystemServicesWin32.h"
 #include "ProcedureEdge.h"
 #include "Win32Handles.h"
@@ -107,6 +116,97 @@ struct TShowcase {
 
 void ShowError(HWND owner, const std::wstring& text) { MessageBoxW(owner, text.c_str(), kCaption, MB_OK | MB_ICONERROR); }
 
+// The commands of the Edit menu (--edit only).
+enum : UINT {
+  kCmdOverlayPaste = 101,
+  kCmdOverlayPasteTrim = 102,
+  kCmdFillBox = 103,
+  kCmdViewInfo = 104,
+};
+
+HMENU CreateEditMenuBar() {
+  HMENU edit = CreatePopupMenu();
+  AppendMenuW(edit, MF_STRING, kCmdOverlayPaste, L"&Overlay paste");
+  AppendMenuW(edit, MF_STRING, kCmdOverlayPasteTrim, L"Overlay paste, blank edges &transparent");
+  AppendMenuW(edit, MF_STRING, kCmdFillBox, L"&Fill box with full-width spaces");
+  AppendMenuW(edit, MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(edit, MF_STRING, kCmdViewInfo, L"View &info...");
+  HMENU bar = CreateMenu();
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
+  return bar;
+}
+
+// The clipboard's text (CF_UNICODETEXT, which the system also makes from the
+// other text formats); false when it holds none or cannot be opened.
+bool ClipboardText(HWND owner, std::wstring& text) {
+  if (!OpenClipboard(owner)) return false;
+  bool ok = false;
+  if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
+    if (const auto* data = static_cast<const wchar_t*>(GlobalLock(block))) {
+      // The block may lack the terminator: read no further than its size.
+      const std::size_t units = GlobalSize(block) / sizeof(wchar_t);
+      text.assign(data, std::find(data, data + units, L'\0'));
+      GlobalUnlock(block);
+      ok = true;
+    }
+  }
+  CloseClipboard();
+  return ok;
+}
+
+// The clipboard's text laid over the rows from the caret down at the caret's
+// dot position, through the view's message, in the form `trim` chooses.
+void OverlayPaste(TShowcase& show, HWND wnd, bool trim) {
+  std::wstring text;
+  if (!ClipboardText(wnd, text) || text.empty()) {
+    MessageBoxW(wnd, L"The clipboard holds no text to paste.", kCaption, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  const BSTR counted = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  if (!counted) {
+    ShowError(wnd, L"Out of memory for the pasted text.");
+    return;
+  }
+  const bool trimBefore = show.View.OverlayTrim;
+  show.View.OverlayTrim = trim;
+  SendMessageW(show.Host->Handle(), aaedit::AEM_PASTEOVERLAY, reinterpret_cast<WPARAM>(counted), 0);
+  show.View.OverlayTrim = trimBefore;
+  SysFreeString(counted);
+}
+
+void FillBoxWithFullWidthSpaces(TShowcase& show, HWND wnd) {
+  aaedit::TExAAEdit& view = show.View;
+  if (!view.SelExists || (view.SelKind != aaedit::askBox && view.SelKind != aaedit::askAltBox)) {
+    MessageBoxW(wnd, L"Select a box first (Alt+drag).", kCaption, MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  view.FillBoxSelection(u"\u3000");
+}
+
+// A few of the view's numbers, each read through its message as other code
+// of this process would read them.
+void ShowViewInfo(TShowcase& show, HWND wnd) {
+  HWND view = show.Host->Handle();
+  const auto ask = [view](std::uint32_t message, WPARAM wParam = 0) {
+    return SendMessageW(view, message, wParam, 0);
+  };
+  static const wchar_t* const kinds[] = {L"normal", L"lines", L"box", L"box (Alt)"};
+  const LRESULT kind = ask(aaedit::AEM_GETSELKIND);
+  const auto* fontName = reinterpret_cast<const char16_t*>(ask(aaedit::AEM_GETFONTNAME));
+  std::wstring text;
+  text += L"Lines: " + std::to_wstring(ask(aaedit::AEM_GETLINECOUNT));
+  text += L"\nCaret: row " + std::to_wstring(ask(aaedit::AEM_GETCARETROW)) + L", column " +
+          std::to_wstring(ask(aaedit::AEM_GETCARETCOL));
+  text += L"\nSelection: ";
+  text += ask(aaedit::AEM_GETSELEXISTS) ? (kind >= 0 && kind < 4 ? kinds[kind] : L"?") : L"none";
+  text += L", " + std::to_wstring(ask(aaedit::AEM_GETSELLENGTH)) + L" characters";
+  text += L"\nFont: ";
+  if (fontName) text.append(fontName, fontName + std::char_traits<char16_t>::length(fontName));
+  text += L", " + std::to_wstring(ask(aaedit::AEM_GETFONTSIZE)) + L" pt, style code " +
+          std::to_wstring(ask(aaedit::AEM_GETFONTSTYLE));
+  MessageBoxW(wnd, text.c_str(), L"View info", MB_OK | MB_ICONINFORMATION);
+}
+
 // Makes the view inside `wnd` with every mark on and gives it `text`.
 void SetUpView(TShowcase& show, HWND wnd, const std::u16string& text, bool sample, bool edit) {
   aaedit::TExAAEdit& view = show.View;
@@ -164,6 +264,24 @@ LRESULT HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SETFOCUS:
       if (show && show->Host && show->Host->Handle()) SetFocus(show->Host->Handle());
       return 0;
+    case WM_COMMAND:
+      if (show && show->Host && lParam == 0) {
+        switch (LOWORD(wParam)) {
+          case kCmdOverlayPaste:
+            OverlayPaste(*show, wnd, false);
+            return 0;
+          case kCmdOverlayPasteTrim:
+            OverlayPaste(*show, wnd, true);
+            return 0;
+          case kCmdFillBox:
+            FillBoxWithFullWidthSpaces(*show, wnd);
+            return 0;
+          case kCmdViewInfo:
+            ShowViewInfo(*show, wnd);
+            return 0;
+        }
+      }
+      break;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -214,9 +332,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   if (!RegisterClassExW(&wc)) return 1;
 
   TShowcase show;
+  HMENU menu = edit ? CreateEditMenuBar() : nullptr;
   HWND wnd = CreateWindowExW(0, kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                             CW_USEDEFAULT, 900, 600, nullptr, nullptr, instance, &show);
-  if (!wnd) return 1;
+                             CW_USEDEFAULT, 900, 600, nullptr, menu, instance, &show);
+  if (!wnd) {
+    if (menu) DestroyMenu(menu);
+    return 1;
+  }
   try {
     SetUpView(show, wnd, text, sample, edit);
   } catch (const std::exception& e) {

@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <oleauto.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@
 
 #include "AAEdit.h"
 #include "AAEditWin32.h"
+#include "AEMessages.h"
 #include "AESurfaceWin32.h"
 #include "AESystemServicesWin32.h"
 #include "ViewTestSupport.h"
@@ -333,6 +336,141 @@ TEST_F(AAEditPaint, TheWindowsOwnPaintShowsTheSamePixels) {
   for (int y = 0; y < shown.Height(); ++y)
     for (int x = 0; x < shown.Width(); ++x) differ += shown.At(x, y) != expected->At(x, y);
   EXPECT_EQ(differ, 0) << "pixels of the window differ from the bitmap";
+}
+
+// The dots a row of the given width reaches when it is filled out towards
+// `target` by the overlay paste: full-width spaces while each ends at most
+// 1 dot past the target, then at most one half-width space; the spaces
+// appended come back in `spaces`.
+int PaddedWidth(int width, int target, int sgl, int dbl, std::wstring& spaces) {
+  while (width + dbl - 2 < target) {
+    width += dbl;
+    spaces += L'\u3000';
+  }
+  if (width + sgl - 2 < target) {
+    width += sgl;
+    spaces += L' ';
+  }
+  return width;
+}
+
+// The column of `line` whose left edge is nearest document x (a character
+// counts as passed when x reaches its middle) and its left edge in dots.
+std::pair<std::size_t, int> NearestColumn(const std::wstring& line, int x) {
+  int sum = 0;
+  std::size_t col = 0;
+  for (; col < line.size(); ++col) {
+    const int w = UnitWidth(line[col]);
+    if (sum + w / 2 > x) break;
+    sum += w;
+  }
+  return {col, sum};
+}
+
+// An overlay paste, sent to the view's window as a counted string or made at
+// the pointer in a scrolled view, lays "|" over four rows at one document x:
+// after a long row's blank (the rest of the row moves right), after a short
+// row filled out with spaces, into a row of half-width spaces where the x
+// falls between columns (the nearest one is taken), and on a row appended
+// past the text. The bar's first inked pixel lies at the left margin + the
+// dots before it - HorzPos + the bar's own left bearing, the same pixel in
+// every row whose padding reaches the x exactly.
+TEST_F(AAEditPaint, OverlayPasteInksEveryRowAtTheTargetsPixelColumn) {
+  const int sgl = UnitWidth(L' ');
+  const int dbl = UnitWidth(L'\u3000');
+  ASSERT_EQ(View->SpcSglWidth, sgl);
+  ASSERT_EQ(View->SpcDblWidth, dbl);
+  const std::pair<int, int> bar = InkColumns(L"|", Bk);
+  ASSERT_GE(bar.first, 0);
+
+  // Row 0: ink, four half-width spaces, the caret, full-width spaces, ink.
+  // In Mona the caret's x is then 82 dots: 6 full-width spaces after row 1's
+  // 16, 7 full-width and one half-width space from 0.
+  const std::wstring inked0 = L"\u6F22\u5B57\u304B\u306A";
+  const std::wstring head0 = inked0 + L"    ";
+  const std::wstring tail0 = L"\u3000\u3000\u3000end";
+  const int x = ScreenUnitWidths(head0);
+  // Row 1 is short; row 2 has ink, then half-width spaces across the x.
+  const std::wstring row1 = L"ab";
+  const std::wstring inked2 = L"\uFF71\uFF72\uFF73";
+  const std::wstring row2 = inked2 + std::wstring(12, L' ') + L"end";
+
+  // The expected rows and the dots before the bar in each.
+  std::wstring pad1, pad3;
+  const int at1 = PaddedWidth(ScreenUnitWidths(row1), x, sgl, dbl, pad1);
+  const int at3 = PaddedWidth(0, x, sgl, dbl, pad3);
+  const std::pair<std::size_t, int> near2 = NearestColumn(row2, x);
+  // The rows are chosen so: the padding reaches the x exactly, and in row 2
+  // the x lies inside a space, off its middle.
+  const std::string widths = "half-width space " + std::to_string(sgl) + ", full-width " + std::to_string(dbl) +
+                             ", row 1 " + std::to_string(ScreenUnitWidths(row1)) + ", x " + std::to_string(x) +
+                             ", row 2's ink " + std::to_string(ScreenUnitWidths(inked2));
+  ASSERT_EQ(at1, x) << widths;
+  ASSERT_EQ(at3, x) << widths;
+  ASSERT_NE(near2.second, x) << widths;
+  ASSERT_GT(near2.first, inked2.size());
+  ASSERT_LT(near2.first, row2.size() - 3);
+  const std::vector<std::wstring> want = {head0 + L"|" + tail0, row1 + pad1 + L"|",
+                                          row2.substr(0, near2.first) + L"|" + row2.substr(near2.first), pad3 + L"|"};
+  const int dotsBefore[] = {x, x, near2.second, x};
+  const int inkEnd[] = {ScreenUnitWidths(inked0), ScreenUnitWidths(row1), ScreenUnitWidths(inked2), 0};
+
+  // Through the message, with the caret at the x; and at the pointer, put
+  // at the client pixel of that x while the view is scrolled, the caret
+  // elsewhere.
+  const int scrolled = 13;
+  for (const bool atPointer : {false, true}) {
+    SCOPED_TRACE(atPointer ? "at the pointer" : "at the caret, through AEM_PASTEOVERLAY");
+    Show({head0 + tail0, row1, row2});
+    View->SetHorzPos(scrolled);
+    ASSERT_EQ(View->HorzPos, scrolled);
+    const wchar_t pieces[] = L"|\r\n|\r\n|\r\n|\r\n";
+    if (atPointer) {
+      View->CaretRow = 2;
+      View->CaretCol = 1;
+      View->UpdateCaret(true);
+      POINT pointer{View->LeftMargin + x - scrolled, RowTop(0) + View->LineHeight / 2};
+      ClientToScreen(Host->Handle(), &pointer);
+      ASSERT_TRUE(SetCursorPos(pointer.x, pointer.y));
+      POINT now{};
+      ASSERT_TRUE(GetCursorPos(&now));
+      ASSERT_EQ(now.x, pointer.x);
+      ASSERT_EQ(now.y, pointer.y);
+      View->PasteOverlay(U16(pieces), true);
+    } else {
+      View->CaretRow = 0;
+      View->CaretCol = static_cast<int>(head0.size());
+      View->UpdateCaret(true);
+      const BSTR piece = SysAllocString(pieces);
+      ASSERT_NE(piece, nullptr);
+      SendMessageW(Host->Handle(), aaedit::AEM_PASTEOVERLAY, reinterpret_cast<WPARAM>(piece), 0);
+      SysFreeString(piece);
+    }
+
+    ASSERT_EQ(View->Lines().Count(), 4);
+    for (int row = 0; row < 4; ++row) {
+      EXPECT_EQ(View->Lines().Get(row).Text, U16(want[static_cast<std::size_t>(row)])) << "row " << row;
+      const int col = static_cast<int>(want[static_cast<std::size_t>(row)].find(L'|'));
+      EXPECT_EQ(View->ColToX(col, row), dotsBefore[row]) << "row " << row;
+    }
+    EXPECT_EQ(View->CaretRow, 0);
+    EXPECT_EQ(View->CaretCol, static_cast<int>(head0.size()));
+
+    // Scrolled and not: the bar's first ink in each row, looked for from the
+    // end of the ink before it.
+    for (const int scroll : {scrolled, 0}) {
+      View->SetHorzPos(scroll);
+      ASSERT_EQ(View->HorzPos, scroll);
+      const std::unique_ptr<TDib> dib = Render();
+      for (int row = 0; row < 4; ++row) {
+        const int top = RowTop(row);
+        const int from = std::max(View->LeftMargin, View->LeftMargin + inkEnd[row] - scroll);
+        EXPECT_EQ(dib->FirstInk(top, top + View->LineHeight, from, Bk),
+                  View->LeftMargin + dotsBefore[row] - scroll + bar.first)
+            << "row " << row << ", scrolled " << scroll;
+      }
+    }
+  }
 }
 
 // A GDI surface that keeps the brushes and pens it makes.

@@ -9,10 +9,22 @@
 //   oriskel_clip_helper.exe copy-view TITLE FILE  WM_COPY to that view, then its
 //                                            selection (CF_UNICODETEXT) into FILE;
 //                                            an empty FILE when nothing was selected
+//   oriskel_clip_helper.exe view-text TITLE FILE  the whole text of that view as
+//                                            UTF-16LE into FILE (its rows joined by
+//                                            CR LF), asked with the view's AEM_GETTEXT
+//                                            and read from the view's process; the
+//                                            selection and the clipboard stay as they are
+//   oriskel_clip_helper.exe caret TITLE     the caret's row and column in that view
+//                                            (its AEM_GETCARETROW, AEM_GETCARETCOL)
+//   oriskel_clip_helper.exe dialog-text TITLE FILE  the texts of the static
+//                                            controls of the top-level window TITLE (a
+//                                            message box's message), each followed by
+//                                            a line feed, as UTF-16LE into FILE
 //
 // The exit status is 0 on success.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
@@ -99,6 +111,85 @@ int CopyView(const wchar_t* title, const wchar_t* path) {
   return status;
 }
 
+// The view's numbered message that answers a pointer, in the view's own
+// process, to its whole text (zero-terminated), or 0 for an empty text.
+constexpr UINT kGetText = WM_USER + 100;
+
+int ViewText(const wchar_t* title, const wchar_t* path) {
+  HWND view = FindView(title);
+  if (!view) return 3;
+  DWORD pid = 0;
+  GetWindowThreadProcessId(view, &pid);
+  HANDLE process = OpenProcess(PROCESS_VM_READ | PROCESS_QUERY_INFORMATION, FALSE, pid);
+  if (!process) return 7;
+  DWORD_PTR address = 0;
+  std::wstring text;
+  int status = 0;
+  if (!SendMessageTimeoutW(view, kGetText, 0, 0, SMTO_ABORTIFHUNG, 10000, &address)) {
+    status = 6;
+  } else if (address != 0) {
+    // Up to the end of each page at a time: the text's terminator may lie
+    // right before an unreadable page.
+    const DWORD_PTR page = 4096;
+    for (DWORD_PTR at = address;;) {
+      wchar_t chunk[page / sizeof(wchar_t)];
+      const SIZE_T want = page - at % page;
+      SIZE_T got = 0;
+      if (!ReadProcessMemory(process, reinterpret_cast<const void*>(at), chunk, want, &got) || got < sizeof(wchar_t)) {
+        status = 8;
+        break;
+      }
+      const std::size_t units = got / sizeof(wchar_t);
+      wchar_t* end = std::find(chunk, chunk + units, L'\0');
+      text.append(chunk, end);
+      if (end != chunk + units) break;
+      at += units * sizeof(wchar_t);
+    }
+  }
+  CloseHandle(process);
+  if (status != 0) return status;
+  FILE* out = _wfopen(path, L"wb");
+  if (!out) return 5;
+  std::fwrite(text.data(), sizeof(wchar_t), text.size(), out);
+  std::fclose(out);
+  return 0;
+}
+
+int Caret(const wchar_t* title) {
+  HWND view = FindView(title);
+  if (!view) return 3;
+  DWORD_PTR row = 0, col = 0;
+  if (!SendMessageTimeoutW(view, WM_USER + 121, 0, 0, SMTO_ABORTIFHUNG, 10000, &row) ||
+      !SendMessageTimeoutW(view, WM_USER + 120, 0, 0, SMTO_ABORTIFHUNG, 10000, &col))
+    return 6;
+  std::printf("%ld %ld\n", static_cast<long>(row), static_cast<long>(col));
+  return 0;
+}
+
+BOOL CALLBACK AddStaticText(HWND child, LPARAM into) {
+  wchar_t cls[32] = {};
+  GetClassNameW(child, cls, 32);
+  if (_wcsicmp(cls, L"Static") != 0) return TRUE;
+  const LRESULT n = SendMessageW(child, WM_GETTEXTLENGTH, 0, 0);
+  if (n <= 0) return TRUE;
+  std::wstring text(static_cast<std::size_t>(n) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(SendMessageW(child, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]))));
+  *reinterpret_cast<std::wstring*>(into) += text + L"\n";
+  return TRUE;
+}
+
+int DialogText(const wchar_t* title, const wchar_t* path) {
+  HWND top = FindWindowW(nullptr, title);
+  if (!top) return 3;
+  std::wstring text;
+  EnumChildWindows(top, AddStaticText, reinterpret_cast<LPARAM>(&text));
+  FILE* out = _wfopen(path, L"wb");
+  if (!out) return 5;
+  std::fwrite(text.data(), sizeof(wchar_t), text.size(), out);
+  std::fclose(out);
+  return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -106,5 +197,8 @@ int wmain(int argc, wchar_t** argv) {
   if (argc == 3 && std::wcscmp(argv[1], L"get-unicode") == 0) return GetUnicode(argv[2]);
   if (argc == 3 && std::wcscmp(argv[1], L"view-rect") == 0) return ViewRect(argv[2]);
   if (argc == 4 && std::wcscmp(argv[1], L"copy-view") == 0) return CopyView(argv[2], argv[3]);
+  if (argc == 4 && std::wcscmp(argv[1], L"view-text") == 0) return ViewText(argv[2], argv[3]);
+  if (argc == 3 && std::wcscmp(argv[1], L"caret") == 0) return Caret(argv[2]);
+  if (argc == 4 && std::wcscmp(argv[1], L"dialog-text") == 0) return DialogText(argv[2], argv[3]);
   return 2;
 }
