@@ -111,7 +111,7 @@ std::u16string TCustomAAEdit::GetSelText() {
     case askLine:
       // Rows the document does not have (a line selection set from outside
       // may name them) select no text.
-      if (LineFirst < 0 || LineLast >= FLines.Count()) return {};
+      if (!HasSelection()) return {};
       return GetLinesText(LineFirst, LineLast);
     case askBox:
     case askAltBox:

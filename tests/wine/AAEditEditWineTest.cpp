@@ -1,21 +1,25 @@
 // The view as an editor in a real window: typing and keys through the
 // window procedure, the system clipboard shared with another program (text
 // copied in the view read there, 8-bit Shift_JIS text put there pasted
-// here), a clipboard held open elsewhere, and an IME composition committed
-// through imm32. Needs an X display and code page 932 (scripts/wine-env.sh).
+// here), a clipboard held open elsewhere, an IME composition committed
+// through imm32, and the numbered messages given pointers the process cannot
+// read. Needs an X display and code page 932 (scripts/wine-env.sh).
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <imm.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "AAEdit.h"
 #include "AAEditWin32.h"
+#include "AEMessages.h"
 #include "AESystemServicesWin32.h"
 #include "ViewTestSupport.h"
 
@@ -65,7 +69,10 @@ std::u16string ReadUtf16File(const std::wstring& path) {
   return text;
 }
 
-class AAEditEditWindow : public ::testing::Test {
+// A view of the given class in a real window, in the board font; what the
+// window procedure stops must stay nothing.
+template <class TView>
+class TViewWindow : public ::testing::Test {
 protected:
   void SetUp() override {
     Parent = CreateViewParent(L"AAEdit edit test", 700, 500);
@@ -97,12 +104,14 @@ protected:
   }
 
   oriskel::TWin32SystemServices Services;
-  aaedit::TAAEdit View{Services};
+  TView View{Services};
   HWND Parent = nullptr;
   std::unique_ptr<TWin32AAEditHost> Host;
   std::vector<std::u16string> Errors;
   int Changes = 0;
 };
+
+using AAEditEditWindow = TViewWindow<aaedit::TAAEdit>;
 
 TEST_F(AAEditEditWindow, TypingAndKeysThroughTheWindowProcedure) {
   View.SetText(u"");
@@ -195,6 +204,96 @@ TEST_F(AAEditEditWindow, AReadOnlyViewTakesNoTextFromAnyRoad) {
   EXPECT_EQ(Changes, 0);
   EXPECT_EQ(View.CaretCol, 1);
   EXPECT_EQ(SendMessageW(Wnd(), WM_GETDLGCODE, 0, 0) & (DLGC_WANTALLKEYS | DLGC_WANTCHARS), 0);
+}
+
+// The numbered messages through the window procedure, with pointers a
+// careless or hostile sender could pass: text that runs into a page the
+// process cannot read, an address already freed, a string without its
+// terminator. The view reads none of it and keeps its text.
+using AAEditMessagesWindow = TViewWindow<aaedit::TExAAEdit>;
+
+// Two pages: the first readable and writable, the second no access.
+class TGuardedPages {
+public:
+  TGuardedPages() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    FPage = info.dwPageSize;
+    FBase = static_cast<unsigned char*>(VirtualAlloc(nullptr, 2 * FPage, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD old = 0;
+    if (FBase) VirtualProtect(FBase + FPage, FPage, PAGE_NOACCESS, &old);
+  }
+  ~TGuardedPages() {
+    if (FBase) VirtualFree(FBase, 0, MEM_RELEASE);
+  }
+  bool Ok() const { return FBase != nullptr; }
+  // The address `bytes` before the end of the readable page.
+  unsigned char* EndMinus(std::size_t bytes) const { return FBase + FPage - bytes; }
+
+private:
+  unsigned char* FBase = nullptr;
+  std::size_t FPage = 0;
+};
+
+// Writes a counted string (32-bit byte count, then the characters) at `at`
+// and answers the characters' address.
+WPARAM PutCounted(unsigned char* at, std::uint32_t bytes, std::u16string_view chars) {
+  std::memcpy(at, &bytes, sizeof bytes);
+  std::memcpy(at + sizeof bytes, chars.data(), 2 * chars.size());
+  return reinterpret_cast<WPARAM>(at + sizeof bytes);
+}
+
+TEST_F(AAEditMessagesWindow, PointersIntoMemoryTheProcessCannotReadAreIgnored) {
+  TGuardedPages textPages, zeroPages, rowPages, pages;
+  ASSERT_TRUE(textPages.Ok() && zeroPages.Ok() && rowPages.Ok() && pages.Ok());
+  View.SetText(u"abc\r\ndef");
+  // "XYZ" whose count claims a fourth character on the no-access page.
+  const WPARAM crossing = PutCounted(textPages.EndMinus(10), 8, u"XYZ");
+  // A zero-terminated "QQ" without its terminator before the no-access page.
+  std::memcpy(zeroPages.EndMinus(4), u"QQ", 4);
+  const LPARAM unterminated = reinterpret_cast<LPARAM>(zeroPages.EndMinus(4));
+  // A pair of rows cut by the no-access page.
+  const std::int32_t firstRow = 0;
+  std::memcpy(rowPages.EndMinus(4), &firstRow, 4);
+  const WPARAM cutRows = reinterpret_cast<WPARAM>(rowPages.EndMinus(4));
+  const std::int32_t rows[2] = {0, 0};
+  const WPARAM wholeRows = reinterpret_cast<WPARAM>(rows);
+  // An address whose memory is gone.
+  void* freed = VirtualAlloc(nullptr, 4096, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+  ASSERT_NE(freed, nullptr);
+  VirtualFree(freed, 0, MEM_RELEASE);
+  const WPARAM gone = reinterpret_cast<WPARAM>(freed) + 8;
+
+  struct Case {
+    const char* Name;
+    UINT Msg;
+    WPARAM WParam;
+    LPARAM LParam;
+  };
+  const Case cases[] = {
+      {"text running into the no-access page", aaedit::AEM_SETTEXT, crossing, 0},
+      {"text in freed memory", aaedit::AEM_SETTEXT, gone, 0},
+      {"line in freed memory", aaedit::AEM_SETLINE, 0, static_cast<LPARAM>(gone)},
+      {"rows cut by the no-access page", aaedit::AEM_REPLACELINES, cutRows, reinterpret_cast<LPARAM>(L"x")},
+      {"replacing text without a terminator", aaedit::AEM_REPLACELINES, wholeRows, unterminated},
+      {"selection in freed memory", aaedit::AEM_SETSEL, gone, static_cast<LPARAM>(gone)},
+      {"box in freed memory", aaedit::AEM_SETBOXSEL, gone, 0},
+  };
+  View.SetReadOnly(false);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(SendMessageW(Wnd(), c.Msg, c.WParam, c.LParam), 0);
+    EXPECT_EQ(View.GetAllText(), u"abc\r\ndef");
+    EXPECT_EQ(View.SelKind, aaedit::askNormal);
+    EXPECT_TRUE(IsWindow(Wnd()));
+  }
+
+  // Memory readable up to the no-access page is read to its last byte.
+  EXPECT_EQ(SendMessageW(Wnd(), aaedit::AEM_SETTEXT, PutCounted(pages.EndMinus(10), 6, u"XYZ"), 0), 0);
+  EXPECT_EQ(View.GetAllText(), u"XYZ");
+  std::memcpy(pages.EndMinus(4), u"Q", 4);  // "Q" and its terminator
+  EXPECT_EQ(SendMessageW(Wnd(), aaedit::AEM_REPLACELINES, wholeRows, reinterpret_cast<LPARAM>(pages.EndMinus(4))), 0);
+  EXPECT_EQ(View.GetAllText(), u"Q");
 }
 
 }  // namespace

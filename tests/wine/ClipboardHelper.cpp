@@ -30,6 +30,8 @@
 #include <cwchar>
 #include <string>
 
+#include "AEMessages.h"
+
 namespace {
 
 bool OpenWithRetry(HWND owner) {
@@ -60,6 +62,16 @@ int PutAnsi(const wchar_t* hex) {
   return ok ? 0 : 4;
 }
 
+// `text` as UTF-16LE into the file at `path`: 0, or 5 when it cannot be
+// written.
+int WriteUtf16File(const wchar_t* path, const std::wstring& text) {
+  FILE* out = _wfopen(path, L"wb");
+  if (!out) return 5;
+  std::fwrite(text.data(), sizeof(wchar_t), text.size(), out);
+  std::fclose(out);
+  return 0;
+}
+
 int GetUnicode(const wchar_t* path) {
   if (!OpenWithRetry(nullptr)) return 3;
   HANDLE block = GetClipboardData(CF_UNICODETEXT);
@@ -68,11 +80,7 @@ int GetUnicode(const wchar_t* path) {
   if (text) GlobalUnlock(block);
   CloseClipboard();
   if (!text) return 4;
-  FILE* out = _wfopen(path, L"wb");
-  if (!out) return 5;
-  std::fwrite(copy.data(), sizeof(wchar_t), copy.size(), out);
-  std::fclose(out);
-  return 0;
+  return WriteUtf16File(path, copy);
 }
 
 HWND FindView(const wchar_t* title) {
@@ -103,17 +111,9 @@ int CopyView(const wchar_t* title, const wchar_t* path) {
   if (!SendMessageTimeoutW(view, WM_COPY, 0, 0, SMTO_ABORTIFHUNG, 10000, &result)) return 6;
   const int status = GetUnicode(path);
   DestroyWindow(owner);
-  if (status == 4) {
-    FILE* out = _wfopen(path, L"wb");
-    if (out) std::fclose(out);
-    return 0;
-  }
+  if (status == 4) return WriteUtf16File(path, std::wstring());
   return status;
 }
-
-// The view's numbered message that answers a pointer, in the view's own
-// process, to its whole text (zero-terminated), or 0 for an empty text.
-constexpr UINT kGetText = WM_USER + 100;
 
 int ViewText(const wchar_t* title, const wchar_t* path) {
   HWND view = FindView(title);
@@ -125,7 +125,9 @@ int ViewText(const wchar_t* title, const wchar_t* path) {
   DWORD_PTR address = 0;
   std::wstring text;
   int status = 0;
-  if (!SendMessageTimeoutW(view, kGetText, 0, 0, SMTO_ABORTIFHUNG, 10000, &address)) {
+  // The answer points into the view's own process at its whole text
+  // (zero-terminated), or is 0 for an empty text.
+  if (!SendMessageTimeoutW(view, aaedit::AEM_GETTEXT, 0, 0, SMTO_ABORTIFHUNG, 10000, &address)) {
     status = 6;
   } else if (address != 0) {
     // Up to the end of each page at a time: the text's terminator may lie
@@ -148,19 +150,15 @@ int ViewText(const wchar_t* title, const wchar_t* path) {
   }
   CloseHandle(process);
   if (status != 0) return status;
-  FILE* out = _wfopen(path, L"wb");
-  if (!out) return 5;
-  std::fwrite(text.data(), sizeof(wchar_t), text.size(), out);
-  std::fclose(out);
-  return 0;
+  return WriteUtf16File(path, text);
 }
 
 int Caret(const wchar_t* title) {
   HWND view = FindView(title);
   if (!view) return 3;
   DWORD_PTR row = 0, col = 0;
-  if (!SendMessageTimeoutW(view, WM_USER + 121, 0, 0, SMTO_ABORTIFHUNG, 10000, &row) ||
-      !SendMessageTimeoutW(view, WM_USER + 120, 0, 0, SMTO_ABORTIFHUNG, 10000, &col))
+  if (!SendMessageTimeoutW(view, aaedit::AEM_GETCARETROW, 0, 0, SMTO_ABORTIFHUNG, 10000, &row) ||
+      !SendMessageTimeoutW(view, aaedit::AEM_GETCARETCOL, 0, 0, SMTO_ABORTIFHUNG, 10000, &col))
     return 6;
   std::printf("%ld %ld\n", static_cast<long>(row), static_cast<long>(col));
   return 0;
@@ -183,11 +181,7 @@ int DialogText(const wchar_t* title, const wchar_t* path) {
   if (!top) return 3;
   std::wstring text;
   EnumChildWindows(top, AddStaticText, reinterpret_cast<LPARAM>(&text));
-  FILE* out = _wfopen(path, L"wb");
-  if (!out) return 5;
-  std::fwrite(text.data(), sizeof(wchar_t), text.size(), out);
-  std::fclose(out);
-  return 0;
+  return WriteUtf16File(path, text);
 }
 
 }  // namespace
