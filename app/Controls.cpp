@@ -324,6 +324,10 @@ void TApplication::DoMinimize() {
   if (OnMinimize) OnMinimize();
 }
 
+void TApplication::DoEndSession() {
+  if (OnEndSession) OnEndSession();
+}
+
 void TApplication::Restore() {
   if (!FMinimized) return;
   FMinimized = false;

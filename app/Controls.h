@@ -393,8 +393,13 @@ public:
   TForm* MainForm = nullptr;
   bool Minimized() const { return FMinimized; }
   std::function<void()> OnMinimize;
+  // The user's session is ending: the process may be ended at any moment
+  // after this event returns.
+  std::function<void()> OnEndSession;
   // The peer reports that the main window was minimised.
   void DoMinimize();
+  // The peer reports that the session ends (not merely that it was asked).
+  void DoEndSession();
   // Acts only while minimised: back to the normal state, shown again.
   void Restore();
 

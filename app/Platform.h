@@ -48,10 +48,21 @@ public:
   // Asks a Get running on another thread to end soon (it then throws). May
   // be called from any thread, also before or after Get.
   virtual void Abort() = 0;
+  // Makes the Gets that follow ask only for what changed: they send
+  // "If-Modified-Since: `since`" and "Range: bytes=`first`-", and return a
+  // 206, 304 or 416 reply instead of throwing. A 206 passes the size limit
+  // when `first` plus its body does. An empty `since` makes them plain whole
+  // GETs again (the default).
+  virtual void SetResume(const String& since, std::size_t first) = 0;
   // After a successful Get: the status line as received, e.g. "HTTP/1.1 200 OK".
   virtual String ResponseStatusLine() const = 0;
+  // After a successful Get: the status code, e.g. 200.
+  virtual int ResponseStatusCode() const = 0;
   // After a successful Get: Last-Modified as a local date-time, 0 when absent.
   virtual TDateTime ResponseLastModified() const = 0;
+  // After a successful Get: the value of the reply's header `name` (any
+  // letter case) as received, empty when absent.
+  virtual String ResponseHeader(const String& name) const = 0;
 };
 
 // Text conversion through the system's ANSI code page (932 on the Japanese

@@ -162,6 +162,16 @@ void TIRDatItems::ParseText(const String& text, bool keep) {
   }
 }
 
+void TIRDatItems::Append(TIRDatItems&& tail) {
+  if (FItems.empty()) FTitle = tail.FTitle;
+  FItems.reserve(FItems.size() + tail.FItems.size());
+  for (auto& item : tail.FItems) {
+    item->Index = Count();
+    FItems.push_back(std::move(item));
+  }
+  tail.FItems.clear();
+}
+
 const TIRDatItem* TIRDatItems::AddLine(std::u16string_view line) {
   try {
     auto item = std::make_unique<TIRDatItem>();

@@ -39,6 +39,11 @@ public:
   // Parses one line; appends and returns the record when its name is not
   // empty, otherwise returns nullptr. Never throws.
   const TIRDatItem* AddLine(std::u16string_view line);
+  // Moves the records of `tail` to the end, numbered on from Count(), as if
+  // its lines had been parsed with `keep` true: `tail` must have been parsed
+  // from an empty list whose Title was this list's. Its Title is taken only
+  // when this list is empty. `tail` is left empty.
+  void Append(TIRDatItems&& tail);
 
 private:
   bool ParseRecord(TIRDatItem& item);

@@ -1,5 +1,6 @@
 #include "UnitMain.h"
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -25,7 +26,22 @@ String CutLastSegment(String& s) {
   return last;
 }
 
-String ToDatUrl(const String& address) {
+namespace {
+
+bool StartsWithHttps(const String& address) {
+  static const std::u16string_view kHttps = u"https://";
+  if (address.size() < kHttps.size()) return false;
+  for (std::size_t i = 0; i < kHttps.size(); ++i) {
+    Char c = address[i];
+    if (c >= u'A' && c <= u'Z') c = static_cast<Char>(c + 32);
+    if (c != kHttps[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+String ToDatUrl(const String& address, bool keepHttps) {
   String s = DropTrailingSlash(address);
   const String key = CutLastSegment(s);
   s = DropTrailingSlash(s);
@@ -36,7 +52,8 @@ String ToDatUrl(const String& address) {
   CutLastSegment(s);
   s = DropTrailingSlash(s);
   const String host = CutLastSegment(s);
-  return u"http://" + host + u"/" + board + u"/dat/" + key + u".dat";
+  const Char* const scheme = keepHttps && StartsWithHttps(address) ? u"https://" : u"http://";
+  return scheme + host + u"/" + board + u"/dat/" + key + u".dat";
 }
 
 String NormaliseLineEnds(std::u16string_view text) {
@@ -82,6 +99,28 @@ String DatItemRowText(const TIRDatItems& items, int index) {
   return IntToStr(std::int64_t{index} + 1) + u" : " + r.Name + u"[" + r.Mail + u"] " + r.Date + u" " + r.Line;
 }
 
+// Where a 206 reply starts, from its Content-Range ("bytes 10-99/100"): true
+// when it starts at `first` and, where the total is given, ends it.
+bool RangeAnswers(const String& contentRange, std::size_t first, std::size_t bodySize) {
+  const std::u16string_view unit = u"bytes ";
+  if (contentRange.compare(0, unit.size(), unit) != 0) return false;
+  std::size_t pos = unit.size();
+  const auto number = [&](std::uint64_t& value) {
+    const std::size_t from = pos;
+    value = 0;
+    while (pos < contentRange.size() && contentRange[pos] >= u'0' && contentRange[pos] <= u'9' &&
+           value < (std::uint64_t{1} << 60))
+      value = value * 10 + static_cast<std::uint64_t>(contentRange[pos++] - u'0');
+    return pos > from;
+  };
+  std::uint64_t start = 0, last = 0, total = 0;
+  if (!number(start) || pos >= contentRange.size() || contentRange[pos++] != u'-' || !number(last)) return false;
+  if (start != first || bodySize == 0 || last != start + bodySize - 1) return false;
+  if (pos >= contentRange.size() || contentRange[pos++] != u'/') return false;
+  if (pos < contentRange.size() && contentRange[pos] == u'*' && pos + 1 == contentRange.size()) return true;
+  return number(total) && pos == contentRange.size() && total == last + 1;
+}
+
 // One check's download and parse. Made and read on the window's thread; Run
 // may go on another thread in between, and then touches only the job.
 struct TCheckJob {
@@ -89,30 +128,104 @@ struct TCheckJob {
   const TCodePage* CodePage = nullptr;
   String Url;
   TDateTime KnownLastModified = 0;
-  TIRDatItems Items;  // the thread when it changed
+  TDownloadLimits Limits;
+  // Whether a dat that was parsed is kept for delta downloads, and the one
+  // kept (the bytes FItems came from): on return, the copy that goes with
+  // the records after this check.
+  bool KeepCopy = false;
+  std::unique_ptr<TDatCopy> Copy;
+  // The thread when it changed: all of it (Parsed), or the records that
+  // follow the known ones (Appended).
+  TIRDatItems Items;
 
   bool Downloaded = false;
   bool Parsed = false;
+  bool Appended = false;
   String StatusLine;
   TDateTime LastModified = 0;
   std::optional<String> Error;  // where the download or the parse failed
 
   void Run() {
     try {
+      const auto begun = std::chrono::steady_clock::now();
       std::string buffer;
-      Http->Get(Url, buffer);
-      StatusLine = Http->ResponseStatusLine();
-      LastModified = Http->ResponseLastModified();
-      Downloaded = true;
-      if (LastModified != KnownLastModified) {
-        String text = NormaliseLineEnds(CodePage->Decode(buffer.data(), buffer.size()));
-        std::string().swap(buffer);
-        Items.ParseText(text, false);
-        Parsed = true;
+      if (Copy && KeepCopy) {
+        const std::size_t first = Copy->Bytes.size() - 1;
+        Http->SetResume(Copy->LastModified, first);
+        Http->Get(Url, buffer);
+        const int status = Http->ResponseStatusCode();
+        if (status == 304) {
+          Answered();
+          return;
+        }
+        if (status == 206 && !buffer.empty() && buffer[0] == '\n' &&
+            RangeAnswers(Http->ResponseHeader(u"Content-Range"), first, buffer.size())) {
+          Answered();
+          if (LastModified != KnownLastModified) AppendTail(buffer);
+          return;
+        }
+        if (status != 200) {
+          // Rewritten (a 206 of other bytes, or 416: shorter than the copy):
+          // the whole dat again, within what is left of the deadline.
+          Http->SetResume(String(), 0);
+          if (Limits.DeadlineMs != 0) {
+            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - begun);
+            TDownloadLimits rest = Limits;
+            rest.DeadlineMs = spent.count() >= Limits.DeadlineMs
+                                  ? 1
+                                  : Limits.DeadlineMs - static_cast<std::uint32_t>(spent.count());
+            Http->SetLimits(rest);
+          }
+          std::string().swap(buffer);
+          Http->Get(Url, buffer);
+        }
+      } else {
+        Http->Get(Url, buffer);
       }
+      Answered();
+      if (LastModified != KnownLastModified) ParseWhole(buffer);
     } catch (const std::exception& e) {
       Error = MessageOf(e);
     }
+  }
+
+private:
+  void Answered() {
+    StatusLine = Http->ResponseStatusLine();
+    LastModified = Http->ResponseLastModified();
+    Downloaded = true;
+  }
+
+  // The reply's Last-Modified, when a kept copy can be asked about with it.
+  String ResumableLastModified() const {
+    return LastModified != 0 ? Http->ResponseHeader(u"Last-Modified") : String();
+  }
+
+  void ParseWhole(std::string& buffer) {
+    String text = NormaliseLineEnds(CodePage->Decode(buffer.data(), buffer.size()));
+    Copy.reset();
+    const String since = KeepCopy ? ResumableLastModified() : String();
+    if (!since.empty() && !buffer.empty() && buffer.back() == '\n' && buffer.find('\0') == std::string::npos)
+      Copy = std::make_unique<TDatCopy>(TDatCopy{Url, std::move(buffer), since});
+    std::string().swap(buffer);
+    Items.ParseText(text, false);
+    Parsed = true;
+  }
+
+  // `tail` starts with the LF that ended the copy: the lines after it are
+  // parsed on their own and the copy grows by them.
+  void AppendTail(const std::string& tail) {
+    const String text = NormaliseLineEnds(CodePage->Decode(tail.data() + 1, tail.size() - 1));
+    Items.ParseText(text, false);
+    Appended = true;
+    const String since = ResumableLastModified();
+    if (since.empty() || tail.back() != '\n' || tail.find('\0') != std::string::npos) {
+      Copy.reset();
+      return;
+    }
+    Copy->Bytes.append(tail, 1, std::string::npos);
+    Copy->LastModified = since;
   }
 };
 
@@ -120,6 +233,7 @@ TFormMain::TFormMain(TPlatform& platform) : TForm(u"FormMain"), FPlatform(platfo
   Application.Title = kAppTitle;
   Application.MainForm = this;
   Application.OnMinimize = [this] { AppEventsMinimize(); };
+  Application.OnEndSession = [this] { AppEventsEndSession(); };
   Caption = kAppTitle;
   // Started hidden: only the tray icon shows until the user opens the window.
   SetVisible(false);
@@ -312,6 +426,14 @@ void TFormMain::TrayIcon1DblClick() { Application.Restore(); }
 
 void TFormMain::AppEventsMinimize() { Hide(); }
 
+void TFormMain::AppEventsEndSession() {
+  try {
+    SaveSettings();
+  } catch (const std::exception& e) {
+    FPlatform.ShowMessage(MessageOf(e), Application.Title);
+  }
+}
+
 String TFormMain::ListBoxDatItemsData(int index) const { return DatItemRowText(FItems, index); }
 
 void TFormMain::ListBoxDatItemsDrawItem(int index, bool selected, const TRect& rect, TCanvas& canvas) const {
@@ -378,9 +500,10 @@ std::shared_ptr<TCheckJob> TFormMain::BeginCheck() {
   job->Http->SetRequestHeader(u"Accept", u"*/*");
   job->Http->SetRequestHeader(u"Connection", u"close");
   job->Http->SetLimits(kCheckLimits);
+  job->Limits = kCheckLimits;
   job->CodePage = &FPlatform.CodePage();
 
-  job->Url = ToDatUrl(Edit1.Text());
+  job->Url = ToDatUrl(Edit1.Text(), FKeepHttps);
   if (job->Url != FDatUrl) {
     FItems.Clear();
     FPrevCount = 0;
@@ -388,6 +511,11 @@ std::shared_ptr<TCheckJob> TFormMain::BeginCheck() {
     if (ListBoxDatItems.Count() != 0) ListBoxDatItems.SetCount(0);
   }
   job->KnownLastModified = FLastModified;
+  // The kept dat goes with the check and comes back at its end; a check that
+  // never ends leaves none, and the next one downloads the whole dat.
+  job->KeepCopy = FDeltaDownloads;
+  if (FDeltaDownloads && FDatCopy && FDatCopy->Url == job->Url && FDatUrl == job->Url) job->Copy = std::move(FDatCopy);
+  FDatCopy.reset();
   job->Items.SetTitle(FItems.Title());
 
   const TClock& clock = FPlatform.Clock();
@@ -403,9 +531,11 @@ bool TFormMain::EndCheck(TCheckJob& job) {
       AddLog(u"  " + job.StatusLine);
       FDatUrl = job.Url;
     }
+    FDatCopy = std::move(job.Copy);
     if (job.Error) throw Exception(*job.Error);
-    if (job.Parsed) {
-      FItems = std::move(job.Items);
+    if (job.Parsed || job.Appended) {
+      if (job.Parsed) FItems = std::move(job.Items);
+      else FItems.Append(std::move(job.Items));
       FLastModified = job.LastModified;
       const TClock& clock = FPlatform.Clock();
       AddLog(u"  LastModified: " + FormatDateTimeLog(clock, FLastModified));
@@ -521,6 +651,8 @@ void TFormMain::LoadSettings() {
   MemoResponse.SetBounds(MemoResponse.Left(), MemoResponse.Top(), MemoResponse.Width(),
                          size(u"log_height", MemoResponse.Height()));
   Edit1.SetText(ini.ReadString(u"dat", u"url", Edit1.Text()));
+  FKeepHttps = ini.ReadInteger(u"dat", u"https", 0) == 1;
+  FDeltaDownloads = ini.ReadInteger(u"dat", u"delta", 0) == 1;
   // The interval is unsigned: a stored -1 means 4294967295 ms.
   TimerMain.SetInterval(static_cast<std::uint32_t>(
       ini.ReadInteger(u"timer", u"interval", static_cast<std::int32_t>(TimerMain.Interval()))));

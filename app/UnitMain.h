@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "AAEdit.h"
@@ -21,8 +22,9 @@ extern const Char* const kSettingsFileName;  // "setting.ini"
 extern const Char* const kDefaultSoundFile;  // "wave\se_c05.wav"
 
 // The dat address of a thread page address: scheme://host/a/b/board/key/
-// gives http://host/board/dat/key.dat.
-String ToDatUrl(const String& address);
+// gives http://host/board/dat/key.dat. With `keepHttps`, an address that
+// starts with "https://" (any letter case) gives https://host/board/dat/key.dat.
+String ToDatUrl(const String& address, bool keepHttps = false);
 // Cuts the text after the last "/" off `s` and returns it; without "/" returns
 // all of `s` and leaves `s` as it is.
 String CutLastSegment(String& s);
@@ -45,6 +47,14 @@ String DatItemRowText(const TIRDatItems& items, int index);
 constexpr TDownloadLimits kCheckLimits{std::size_t{32} << 20, 120000};
 
 struct TCheckJob;
+
+// The bytes of the dat the records were last parsed from, kept for the delta
+// downloads of its address: the next check asks only for what follows.
+struct TDatCopy {
+  String Url;
+  std::string Bytes;     // ends with LF and holds no NUL
+  String LastModified;  // the reply's Last-Modified header, as received
+};
 
 class TFormMain : public TForm {
 public:
@@ -87,6 +97,9 @@ public:
   void TrayIcon1Click();
   void TrayIcon1DblClick();
   void AppEventsMinimize();
+  // The session ends: the settings are written now, as the process may not
+  // live to see its window destroyed.
+  void AppEventsEndSession();
   String ListBoxDatItemsData(int index) const;
   void ListBoxDatItemsDrawItem(int index, bool selected, const TRect& rect, TCanvas& canvas) const;
   void HeaderControl1SectionResize();
@@ -139,6 +152,13 @@ public:
   String FDatUrl;
   String FSoundFile;
   TDateTime FLastModified = 0;
+  // Opt-in keys of [dat]: "https" keeps an https page address's scheme for
+  // the dat; "delta" asks only for what changed once a dat is known.
+  bool FKeepHttps = false;
+  bool FDeltaDownloads = false;
+  // With FDeltaDownloads: the dat FItems were parsed from (null when none is
+  // kept; handed to the running check meanwhile).
+  std::unique_ptr<TDatCopy> FDatCopy;
   // The detail pane's read-only character-art view and its window (the
   // window outlives the view); made by FormCreate.
   std::unique_ptr<aaedit::TAEWindowHost> FViewWindow;

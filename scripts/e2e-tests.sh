@@ -81,9 +81,21 @@ trap 'exit 141' PIPE
 build_probe || exit 2
 hold_desktop || exit 2
 
-board_server_start "$work" || exit 2
+# The boards also over HTTPS, with a certificate of the test authority
+# (scripts/test-ca.sh); without one, the HTTPS checks fail with the reason.
+# shellcheck source=scripts/test-ca.sh
+. "$here/test-ca.sh"
+tls_args=()
+tls_note=
+if test_ca_certificates "$work" 2>"$work/test-ca.err"; then
+  tls_args=(--tls "$TEST_CA_DIR/good.pem" "$TEST_CA_DIR/good-key.pem")
+else
+  tls_note=$(cat "$work/test-ca.err")
+fi
+board_server_start "$work" "${tls_args[@]}" || exit 2
 port=$BOARD_SERVER_PORT
 base="http://127.0.0.1:$port"
+tls_port=${BOARD_SERVER_TLS_PORTS:-}
 
 date_rx='[0-9]{4}/[0-9]{1,2}/[0-9]{1,2}( [0-9]{1,2}:[0-9]{2}:[0-9]{2})?'
 
@@ -785,6 +797,162 @@ if [ -n "$app_pid" ]; then
     fail "h.close-ends-program" "WM_CLOSE did not end the program ($stop_out)"
   fi
 fi
+
+# --------------------------------------------------------------------------
+# i. The end of the session: the settings changed since the start are
+#    written when the session ends (WM_ENDSESSION with TRUE), not when its end
+#    is only asked for or cancelled, and again by a later close; `wineboot -e`
+#    ends a Wine session the same way.
+# --------------------------------------------------------------------------
+dir_i=$(make_app_dir run-i)
+ini_i="$dir_i/setting.ini"
+url_i0="$base/test/read.cgi/test/1000000011/"
+url_i1="$base/test/read.cgi/test/1000000012/"
+url_i2="$base/test/read.cgi/test/1000000013/"
+url_i3="$base/test/read.cgi/test/1000000014/"
+util write-ini "$ini_i" <<EOI
+[dat]
+url=$url_i0
+[timer]
+interval=600000
+EOI
+ini_url_is() { [ "$(util ini "$ini_i" dat url 2>/dev/null)" = "$1" ]; }
+if open_app "$dir_i" && type_address "$url_i1"; then
+  answer=$(probe end-session 0)
+  check "i.query-answers-true" "WM_QUERYENDSESSION answered '$answer', expected 1" test "$answer" = 1
+  check "i.cancelled-end-saves-nothing" "[dat] url is '$(util ini "$ini_i" dat url)' after a cancelled end" \
+    ini_url_is "$url_i0"
+  # The probe returns once the window has handled WM_ENDSESSION.
+  probe end-session 1 >/dev/null
+  check "i.ended-session-saves" "[dat] url is '$(util ini "$ini_i" dat url)', expected '$url_i1'" \
+    ini_url_is "$url_i1"
+  check "i.program-lives-on" "the window does not answer after the end of the session" probe ping 5000
+  if type_address "$url_i2"; then
+    if stop_app; then
+      pass "i.close-after-end-of-session"
+    else
+      fail "i.close-after-end-of-session" "WM_CLOSE did not end the program ($stop_out)"
+    fi
+    check "i.close-saves-again" "[dat] url is '$(util ini "$ini_i" dat url)', expected '$url_i2'" \
+      ini_url_is "$url_i2"
+  else
+    fail "i.close-saves-again" "could not type the address"
+  fi
+else
+  fail "i.setup" "the window did not appear or the address could not be typed"
+fi
+stop_app >/dev/null
+# wineboot -e: Wine's own end of the session, for every program of the prefix.
+if open_app "$dir_i" && type_address "$url_i3"; then
+  timeout 60 "$WINE64" wineboot -e >"$work/wineboot-i.txt" 2>&1
+  check "i.wineboot-end-saves" \
+    "[dat] url is '$(util ini "$ini_i" dat url)' 30 s after 'wineboot -e', expected '$url_i3'" \
+    wait_until 30 ini_url_is "$url_i3"
+else
+  fail "i.wineboot-setup" "the window did not appear or the address could not be typed"
+fi
+# The program may have been ended with the session.
+if pid_running "$app_pid"; then stop_app >/dev/null; fi
+stop_pid "$app_pid"
+app_pid=
+# wineboot -e may also end the process that holds Wine's desktop and tray.
+if ! pid_running "$hold_pid"; then hold_desktop >/dev/null 2>&1; fi
+
+# --------------------------------------------------------------------------
+# j. HTTPS and delta downloads, as a user turns them on in setting.ini: the
+#    dat comes over HTTPS from the page address's scheme; after the first
+#    whole download a check asks only for what follows (206), or learns that
+#    nothing changed (304).
+# --------------------------------------------------------------------------
+if [ -z "$tls_port" ]; then
+  fail "j.https-server" "no HTTPS board server: $tls_note"
+else
+  printf '%s\n' '名無しさん<>sage<>2026/12/15(火) 14:00:00.00 ID:JjJjJj01<> 暗号で <>HTTPSのスレ' \
+    '観測者<>sage<>2026/12/15(火) 14:00:10.00 ID:JjJjJj02<> 届く <>' >"$work/thread-j.txt"
+  util http PUT "$base/control/thread/test/1000000021" "$work/thread-j.txt" >/dev/null
+  dir_j=$(make_app_dir run-j)
+  util write-ini "$dir_j/setting.ini" <<EOI
+[dat]
+url=https://127.0.0.1:$tls_port/test/read.cgi/test/1000000021/
+https=1
+delta=1
+[timer]
+interval=600000
+[find]
+name1=観測者
+EOI
+  if open_app "$dir_j"; then
+    util http DELETE "$base/control/requests" >/dev/null
+    press_return
+    if wait_until 30 log_has_count '  \.\.\.End' 1; then
+      save_log "$work/log-j1.txt"
+      check "j.https-whole-first" "the first check did not list responses 1 to 2 with one hit (log: $(tr '\r\n' '|' <"$work/log-j1.txt" | cut -c1-300))" \
+        util block "$work/log-j1.txt" '  HTTP/1\.1 200 OK' '  LastModified: .*' '  新着有! レス1 - 2' '  検索: \[観測者\] 1件'
+    else
+      fail "j.https-whole-first" "no check ended within 30 s"
+    fi
+    printf '%s\n' '観測者<>sage<>2026/12/15(火) 14:01:00.00 ID:JjJjJj03<> 差分だけ <>' >"$work/append-j.txt"
+    util http POST "$base/control/append/test/1000000021" "$work/append-j.txt" >/dev/null
+    press_return
+    if wait_until 30 log_has_count '  \.\.\.End' 2; then
+      save_log "$work/log-j2.txt"
+      check "j.delta-206" "the second check did not log a 206 with response 3 and one hit" \
+        util block "$work/log-j2.txt" '  HTTP/1\.1 206 Partial Content' '  LastModified: .*' '  新着有! レス3 - 3' \
+        '  検索: \[観測者\] 1件' '  \.\.\.End'
+      check "j.delta-list" "list count $(probe list-count), expected 3" probe_is 3 list-count
+    else
+      fail "j.delta-206" "no second check ended within 30 s"
+    fi
+    press_return
+    if wait_until 30 log_has_count '  \.\.\.End' 3; then
+      save_log "$work/log-j3.txt"
+      check "j.delta-304" "the third check did not log 304 and '  新着無'" \
+        util block "$work/log-j3.txt" '  HTTP/1\.1 304 Not Modified' '  新着無' '  \.\.\.End'
+    else
+      fail "j.delta-304" "no third check ended within 30 s"
+    fi
+    util requests "$base" >"$work/requests-j.txt"
+    got=$(awk '{print $1, $3, ($4 == "-" ? "whole" : "range")}' "$work/requests-j.txt" | tr '\n' ',')
+    check "j.server-saw" "the server saw '$got'" test "$got" = "200 1 whole,206 1 range,304 1 range,"
+  else
+    fail "j.setup" "the window did not appear"
+  fi
+  stop_app >/dev/null
+fi
+
+# --------------------------------------------------------------------------
+# Measurement: what one check transfers on a 1000-response thread with one
+# new response, whole against delta=1 (bytes the board server sent).
+# --------------------------------------------------------------------------
+util dat-lines 1000 >"$work/thread-k.txt"
+for mode in whole delta; do
+  if [ "$mode" = whole ]; then key_k=1000000031 delta_k=0; else key_k=1000000032 delta_k=1; fi
+  util http PUT "$base/control/thread/test/$key_k" "$work/thread-k.txt" >/dev/null
+  dir_k=$(make_app_dir "run-k-$mode")
+  util write-ini "$dir_k/setting.ini" <<EOI
+[dat]
+url=$base/test/read.cgi/test/$key_k/
+delta=$delta_k
+[timer]
+interval=600000
+EOI
+  if open_app "$dir_k" && press_return && wait_until 60 log_has_count '  \.\.\.End' 1; then
+    printf '%s\n' '名無しさん<>sage<>2026/12/15(火) 15:00:00.00 ID:KkKkKk01<> 千一 <>' >"$work/append-k.txt"
+    util http POST "$base/control/append/test/$key_k" "$work/append-k.txt" >/dev/null
+    util http DELETE "$base/control/requests" >/dev/null
+    press_return
+    if wait_until 60 log_has_count '  \.\.\.End' 2; then
+      util requests "$base" >"$work/requests-k.txt"
+      read -r st_k bytes_k _ <"$work/requests-k.txt"
+      echo "MEASURE check-transfer-$mode: $bytes_k bytes sent (status $st_k) for one new response on a 1000-response thread"
+    else
+      echo "MEASURE check-transfer-$mode: no second check within 60 s"
+    fi
+  else
+    echo "MEASURE check-transfer-$mode: the first check did not end"
+  fi
+  stop_app >/dev/null
+done
 
 # --------------------------------------------------------------------------
 # Measurement: working set after a check of a 1000-response thread.

@@ -11,7 +11,7 @@ packages=(
   wine wine64
   xvfb xauth xdotool openbox imagemagick x11-utils
   fonts-mona fonts-ipafont-gothic fonts-dejavu-core
-  locales python3
+  locales python3 openssl ca-certificates
 )
 
 missing=()

@@ -50,10 +50,25 @@ trap 'exit 130' INT TERM
 # shellcheck source=scripts/wine-env.sh
 . "$here/wine-env.sh" || exit 2
 
-board_server_start "$work" || exit 2
+# HTTPS: the same boards with a certificate of the trusted test authority,
+# one for another host and one from an untrusted authority. Without the
+# authority (not root, no openssl) the HTTPS tests are skipped.
+# shellcheck source=scripts/test-ca.sh
+. "$here/test-ca.sh"
+tls=()
+if test_ca_certificates "$work"; then
+  for name in good wronghost untrusted; do
+    tls+=(--tls "$TEST_CA_DIR/$name.pem" "$TEST_CA_DIR/$name-key.pem")
+  done
+else
+  echo "wine-tests.sh: no test certificate authority; the HTTPS tests are skipped" >&2
+fi
+board_server_start "$work" "${tls[@]}" || exit 2
 port=$BOARD_SERVER_PORT
 
 export ORISKEL_BOARD_PORT="$port"
+# The HTTPS ports: trusted, another host's certificate, untrusted authority.
+export ORISKEL_BOARD_TLS_PORTS="${BOARD_SERVER_TLS_PORTS:-}"
 # Where the server's fixture threads come from, as Wine sees the folder.
 fixtures="$root/tools/fixtures"
 export ORISKEL_FIXTURES="Z:${fixtures//\//\\}"

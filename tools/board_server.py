@@ -6,10 +6,12 @@ text bulletin board does, and offers control endpoints with which a test can
 change threads and look at the requests that arrived.
 
     python3 tools/board_server.py [--port N] [--demo] [--demo-interval SECONDS]
-                                  [--fixtures DIR]
+                                  [--fixtures DIR] [--tls CERT KEY ...]
 
-On start one line "PORT <n>" is printed to stdout; requests are logged to
-stderr.  SIGTERM or SIGINT stop the server.  See tools/README.md.
+On start one line "PORT <n>" is printed to stdout, then one line
+"TLS_PORT <n>" for each --tls, in order: the same boards over HTTPS with that
+certificate.  Requests are logged to stderr.  SIGTERM or SIGINT stop the
+server.  See tools/README.md.
 """
 
 import argparse
@@ -21,6 +23,7 @@ import re
 import select
 import signal
 import socket
+import ssl
 import struct
 import sys
 import threading
@@ -48,6 +51,11 @@ BIG_MAX_MIB = 512
 BIG_PIECE = 64 * 1024
 BIG_SLOW_SECONDS = 6.0
 BIG_LASTMOD = 1765800000
+
+# A byte range the dat answers: "bytes=N-" or "bytes=N-M" (one range only).
+RANGE = re.compile(r"^bytes=([0-9]+)-([0-9]*)$")
+
+TLS_HANDSHAKE_SECONDS = 30.0
 
 DAT_PATH = re.compile(r"^/([^/]+)/dat/([^/]+)\.dat$")
 CONTROL_PATH = re.compile(r"^/control/(thread|raw|append|touch)/([^/]+)/([^/]+)$")
@@ -289,6 +297,29 @@ def demo_loop(state, interval):
             turn += 1
 
 
+class CountingWriter:
+    """The handler's output stream, counting the bytes written to it."""
+
+    def __init__(self, stream):
+        self.stream = stream
+        self.count = 0
+
+    def write(self, data):
+        n = self.stream.write(data)
+        self.count += len(data) if n is None else n
+        return n
+
+    def flush(self):
+        self.stream.flush()
+
+    def close(self):
+        self.stream.close()
+
+    @property
+    def closed(self):
+        return self.stream.closed
+
+
 class BoardHandler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "OriskelBoard/1.0"
@@ -297,11 +328,39 @@ class BoardHandler(BaseHTTPRequestHandler):
     def state(self):
         return self.server.state
 
+    def setup(self):
+        self.tls_failed = False
+        if isinstance(self.request, ssl.SSLSocket):
+            # The handshake runs here, in the request's own thread, so that
+            # a client that refuses the certificate stops only itself.
+            self.request.settimeout(TLS_HANDSHAKE_SECONDS)
+            try:
+                self.request.do_handshake()
+            except (ssl.SSLError, OSError) as e:
+                self.tls_failed = True
+                sys.stderr.write("board_server: TLS handshake failed: %s\n" % e)
+        super().setup()
+        self.wfile = CountingWriter(self.wfile)
+
+    def handle(self):
+        if not self.tls_failed:
+            super().handle()
+
+    def finish(self):
+        try:
+            super().finish()
+        except (ssl.SSLError, OSError):
+            pass
+
     # One entry point for every method.
     def do_GET(self):
         self.dispatch()
 
     do_HEAD = do_PUT = do_POST = do_DELETE = do_GET
+
+    def send_response(self, code, message=None):
+        self.sent_status = code
+        super().send_response(code, message)
 
     def log_message(self, fmt, *args):
         sys.stderr.write("board_server: %s\n" % (fmt % args))
@@ -311,16 +370,27 @@ class BoardHandler(BaseHTTPRequestHandler):
         url = urlsplit(self.path)
         m = DAT_PATH.match(url.path)
         if m:
-            self.state.record({
+            entry = {
                 "method": self.command,
                 "path": self.path,
                 "version": self.request_version,
                 "headers": [[k, v] for k, v in self.headers.items()],
-            })
+                "tls": isinstance(self.request, ssl.SSLSocket),
+            }
+            self.state.record(entry)
             if self.command not in ("GET", "HEAD"):
                 self.reply_text(405, "Method Not Allowed\n", [("Allow", "GET, HEAD")])
-                return
-            self.serve_dat(m.group(1), m.group(2))
+            else:
+                self.serve_dat(m.group(1), m.group(2))
+            # What went back: the status and every byte of the answer
+            # (status line, headers and body).
+            try:
+                self.wfile.flush()
+            except OSError:
+                pass
+            with self.state.lock:
+                entry["status"] = getattr(self, "sent_status", 0)
+                entry["bytes"] = self.wfile.count
             return
         if url.path == "/control/requests":
             if self.command == "GET":
@@ -360,14 +430,51 @@ class BoardHandler(BaseHTTPRequestHandler):
         elif BIG_KEY.match(key) and 1 <= int(BIG_KEY.match(key).group(2)) <= BIG_MAX_MIB:
             m = BIG_KEY.match(key)
             self.send_big(int(m.group(2)) << 20, m.group(1) != "bignolen", m.group(1) == "bigslow")
+        elif key.startswith("nolm"):
+            # Like "nolm", with content the control endpoints set.
+            snap = self.state.snapshot(board, key)
+            if snap is None:
+                self.reply_text(404, "404 Not Found\n")
+                return
+            self.reply_dat(snap[0], None)
         else:
             snap = self.state.snapshot(board, key)
             if snap is None:
                 self.reply_text(404, "404 Not Found\n")
                 return
             body, lastmod = snap
-            self.reply_bytes(200, body, DAT_CONTENT_TYPE,
-                             [("Last-Modified", lastmod_header(lastmod))])
+            # "norange..." threads ignore Range and If-Modified-Since.
+            self.reply_dat(body, lastmod, conditional=not key.startswith("norange"))
+
+    def reply_dat(self, body, lastmod, conditional=True):
+        """The dat as a board answers it: 304 when If-Modified-Since is not
+        older than Last-Modified, 206 for a satisfiable Range, 416 for a
+        range past the end, otherwise the whole dat."""
+        headers = [("Last-Modified", lastmod_header(lastmod))] if lastmod is not None else []
+        if conditional and lastmod is not None:
+            since = self.headers.get("If-Modified-Since")
+            if since:
+                try:
+                    when = email.utils.parsedate_to_datetime(since).timestamp()
+                except (TypeError, ValueError, OverflowError):
+                    when = None
+                if when is not None and lastmod <= when:
+                    self.reply_headers_only(304, headers)
+                    return
+        requested = self.headers.get("Range") if conditional else None
+        m = RANGE.match(requested.strip()) if requested else None
+        if m:
+            first = int(m.group(1))
+            last = int(m.group(2)) if m.group(2) else len(body) - 1
+            if first >= len(body) or last < first:
+                self.reply_bytes(416, b"", "text/plain; charset=utf-8",
+                                 headers + [("Content-Range", "bytes */%d" % len(body))])
+                return
+            last = min(last, len(body) - 1)
+            self.reply_bytes(206, body[first:last + 1], DAT_CONTENT_TYPE,
+                             headers + [("Content-Range", "bytes %d-%d/%d" % (first, last, len(body)))])
+            return
+        self.reply_bytes(200, body, DAT_CONTENT_TYPE, headers)
 
     def reset_connection(self):
         """Close with a TCP reset and without sending a byte."""
@@ -521,6 +628,13 @@ class BoardHandler(BaseHTTPRequestHandler):
     def reply_text(self, code, text, extra_headers=()):
         self.reply_bytes(code, text.encode("utf-8"), "text/plain; charset=utf-8", extra_headers)
 
+    def reply_headers_only(self, code, extra_headers=()):
+        self.send_response(code)
+        for name, value in extra_headers:
+            self.send_header(name, value)
+        self.send_header("Connection", "close")
+        self.end_headers()
+
     def reply_empty(self, code):
         self.send_response(code)
         self.send_header("Connection", "close")
@@ -530,9 +644,15 @@ class BoardHandler(BaseHTTPRequestHandler):
 class BoardServer(ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self, port, state):
+    def __init__(self, port, state, tls=None):
+        """`tls`: (certificate file, key file) to serve over HTTPS."""
         self.state = state
         super().__init__((HOST, port), BoardHandler)
+        if tls is not None:
+            context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+            context.load_cert_chain(tls[0], tls[1])
+            # The handshake waits for the request's thread (see setup).
+            self.socket = context.wrap_socket(self.socket, server_side=True, do_handshake_on_connect=False)
 
 
 def main(argv=None):
@@ -545,6 +665,9 @@ def main(argv=None):
     parser.add_argument("--fixtures", metavar="DIR",
                         default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures"),
                         help="folder of <board>/<key>.dat.txt files (default: fixtures beside this script)")
+    parser.add_argument("--tls", nargs=2, action="append", default=[], metavar=("CERT", "KEY"),
+                        help="also serve the boards over HTTPS on a free port with this PEM certificate "
+                             "(chain) and key; may be given more than once")
     args = parser.parse_args(argv)
     if args.demo_interval <= 0:
         parser.error("--demo-interval must be positive")
@@ -552,10 +675,12 @@ def main(argv=None):
     state = BoardState()
     loaded = load_fixtures(state, args.fixtures)
     server = BoardServer(args.port, state)
+    secure = [BoardServer(0, state, tls) for tls in args.tls]
 
     def stop(signum, frame):
         state.stop.set()
-        threading.Thread(target=server.shutdown, daemon=True).start()
+        for s in [server] + secure:
+            threading.Thread(target=s.shutdown, daemon=True).start()
 
     signal.signal(signal.SIGTERM, stop)
     signal.signal(signal.SIGINT, stop)
@@ -563,8 +688,12 @@ def main(argv=None):
     if args.demo:
         threading.Thread(target=demo_loop, args=(state, args.demo_interval), daemon=True).start()
 
+    for s in secure:
+        threading.Thread(target=s.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True).start()
     port = server.server_address[1]
     sys.stdout.write("PORT %d\n" % port)
+    for s in secure:
+        sys.stdout.write("TLS_PORT %d\n" % s.server_address[1])
     sys.stdout.flush()
     sys.stderr.write("board_server: listening on %s:%d, %d fixture thread(s)%s\n"
                      % (HOST, port, loaded, ", demo on" if args.demo else ""))
@@ -572,6 +701,9 @@ def main(argv=None):
         server.serve_forever(poll_interval=0.2)
     finally:
         state.stop.set()
+        for s in secure:
+            s.shutdown()
+            s.server_close()
         server.server_close()
     sys.stderr.write("board_server: stopped\n")
     return 0

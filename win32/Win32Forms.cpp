@@ -951,6 +951,11 @@ LRESULT TWin32FormHost::FormMessage(TNode& node, HWND wnd, UINT msg, WPARAM wPar
     case WM_EXITMENULOOP:
       if (OnMenuHint) OnMenuHint(String());
       return 0;
+    case WM_ENDSESSION:
+      // TRUE: the session ends, and the process may be ended as soon as this
+      // returns. FALSE: the end was cancelled.
+      if (wParam) FApplication.DoEndSession();
+      return 0;
     case WM_CLOSE:
       DestroyWindow(wnd);
       return 0;

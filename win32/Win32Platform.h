@@ -51,8 +51,14 @@ public:
   void Get(const String& url, std::string& body) override;
   // Closes the running request's handle, which ends WinINet's wait in Get.
   void Abort() override;
+  void SetResume(const String& since, std::size_t first) override {
+    FSince = since;
+    FFirst = first;
+  }
   String ResponseStatusLine() const override { return FStatusLine; }
+  int ResponseStatusCode() const override { return FStatusCode; }
   TDateTime ResponseLastModified() const override { return FLastModified; }
+  String ResponseHeader(const String& name) const override;
 
   unsigned TimeoutSeconds() const { return FTimeoutSeconds; }
 
@@ -62,7 +68,11 @@ private:
   std::vector<std::pair<String, String>> FHeaders;  // in the order first set
   unsigned FTimeoutSeconds;
   TDownloadLimits FLimits;
+  String FSince;
+  std::size_t FFirst = 0;
   String FStatusLine;
+  int FStatusCode = 0;
+  std::wstring FRawHeaders;  // the reply's header lines, CR LF after each
   TDateTime FLastModified = 0;
   // The request handle while Get runs; Abort may close it from another thread.
   std::mutex FAbortLock;

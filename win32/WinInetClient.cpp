@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cwchar>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "Win32Handles.h"
 #include "Win32Platform.h"
@@ -55,6 +57,17 @@ String WinInetErrorText(DWORD code) {
     case ERROR_INTERNET_CONNECTION_ABORTED: return u"the connection with the server was ended";
     case ERROR_INTERNET_CONNECTION_RESET: return u"the connection with the server was reset";
     case ERROR_HTTP_INVALID_SERVER_RESPONSE: return u"the server sent an invalid response";
+    // The secure connection was refused because of the server's certificate.
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID: return u"the server's certificate is for another host name";
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID: return u"the server's certificate has expired or is not yet valid";
+    case ERROR_INTERNET_INVALID_CA: return u"the server's certificate is issued by an untrusted authority";
+    case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+      return u"the server's certificate could not be verified (untrusted authority or revocation unknown)";
+    case ERROR_INTERNET_SEC_CERT_NO_REV: return u"the server's certificate could not be checked for revocation";
+    case ERROR_INTERNET_SEC_CERT_REVOKED: return u"the server's certificate has been revoked";
+    case ERROR_INTERNET_SEC_INVALID_CERT: return u"the server's certificate is invalid";
+    case ERROR_INTERNET_SEC_CERT_ERRORS: return u"the server's certificate has errors";
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR: return u"the secure connection to the server failed";
     default: return u"WinINet error";
   }
 }
@@ -181,8 +194,29 @@ void TWinInetClient::SetRequestHeader(const String& name, const String& value) {
   FHeaders.emplace_back(name, value);
 }
 
+String TWinInetClient::ResponseHeader(const String& name) const {
+  const std::wstring wanted = ToWide(name);
+  std::size_t start = FRawHeaders.find(L"\r\n");  // after the status line
+  while (start != std::wstring::npos) {
+    start += 2;
+    const std::size_t end = FRawHeaders.find(L"\r\n", start);
+    const std::wstring line = FRawHeaders.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    const std::size_t colon = line.find(L':');
+    if (colon == wanted.size() && SameHeaderName(FromWide(line.substr(0, colon)), name)) {
+      std::size_t from = colon + 1, to = line.size();
+      while (from < to && (line[from] == L' ' || line[from] == L'\t')) ++from;
+      while (to > from && (line[to - 1] == L' ' || line[to - 1] == L'\t')) --to;
+      return FromWide(line.substr(from, to - from));
+    }
+    start = end;
+  }
+  return String();
+}
+
 void TWinInetClient::Get(const String& url, std::string& body) {
   FStatusLine.clear();
+  FStatusCode = 0;
+  FRawHeaders.clear();
   FLastModified = 0;
 
   const std::wstring wideUrl = ToWide(url);
@@ -227,7 +261,13 @@ void TWinInetClient::Get(const String& url, std::string& body) {
 
   // The agent string is the User-Agent; every other header goes out once,
   // replacing any value WinINet would have put there itself.
-  for (const auto& header : FHeaders) {
+  std::vector<std::pair<String, String>> headers = FHeaders;
+  const bool resuming = !FSince.empty();
+  if (resuming) {
+    headers.emplace_back(u"If-Modified-Since", FSince);
+    headers.emplace_back(u"Range", u"bytes=" + IntToStr(static_cast<std::int64_t>(FFirst)) + u"-");
+  }
+  for (const auto& header : headers) {
     if (SameHeaderName(header.first, u"User-Agent")) continue;
     const std::wstring line = ToWide(header.first + u": " + header.second);
     if (!HttpAddRequestHeadersW(request, line.c_str(), static_cast<DWORD>(line.size()),
@@ -261,14 +301,20 @@ void TWinInetClient::Get(const String& url, std::string& body) {
   if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
       status == 0 || statusLine.empty())
     throw Exception(WinInetErrorMessage(ERROR_HTTP_INVALID_SERVER_RESPONSE, hostPort, FTimeoutSeconds, false));
-  if (status < 200 || status > 299) throw Exception(statusLine);
+  const bool passes = (status >= 200 && status <= 299) || (resuming && (status == 304 || status == 416));
+  if (!passes) throw Exception(statusLine);
+  // The bytes of a 206 follow the `FFirst` we hold: the limit counts them too.
+  const std::size_t before = resuming && status == 206 ? FFirst : 0;
+  const auto tooLarge = [&](unsigned long long size) {
+    return FLimits.MaxBytes != 0 && (before > FLimits.MaxBytes || size > FLimits.MaxBytes - before);
+  };
 
   // An announced length past the limit is refused before a byte is read.
   std::string received;
   const std::wstring length = QueryText(request, HTTP_QUERY_CONTENT_LENGTH);
   if (!length.empty() && length.find_first_not_of(L"0123456789") == std::wstring::npos) {
     const unsigned long long announced = std::wcstoull(length.c_str(), nullptr, 10);
-    if (FLimits.MaxBytes != 0 && announced > FLimits.MaxBytes) throw Exception(DownloadTooLargeMessage(FLimits.MaxBytes));
+    if (tooLarge(announced)) throw Exception(DownloadTooLargeMessage(FLimits.MaxBytes));
     if (announced <= (FLimits.MaxBytes != 0 ? FLimits.MaxBytes : std::size_t{64} << 20))
       received.reserve(static_cast<std::size_t>(announced));
   }
@@ -285,7 +331,7 @@ void TWinInetClient::Get(const String& url, std::string& body) {
     }
     slot.ThrowIfAborted();
     if (read == 0) break;
-    if (FLimits.MaxBytes != 0 && received.size() + read > FLimits.MaxBytes)
+    if (tooLarge(static_cast<unsigned long long>(received.size()) + read))
       throw Exception(DownloadTooLargeMessage(FLimits.MaxBytes));
     received.append(buffer, read);
     checkDeadline();
@@ -293,6 +339,8 @@ void TWinInetClient::Get(const String& url, std::string& body) {
 
   FLastModified = QueryLastModified(request);
   FStatusLine = statusLine;
+  FStatusCode = static_cast<int>(status);
+  FRawHeaders = raw;
   body.swap(received);
 }
 

@@ -14,6 +14,9 @@
     e2e_util.py ini-encoding FILE        utf-8-sig, utf-16-le, utf-16-be or cp932
     e2e_util.py write-ini FILE           stdin (UTF-8) written as cp932 with CR LF
     e2e_util.py http METHOD URL [FILE]   request with FILE's bytes as body; prints status
+    e2e_util.py requests BASE            the dat requests the board server at BASE logged:
+                                         "status bytes-sent tls range if-modified-since",
+                                         one a line ("-" for an absent header)
     e2e_util.py lastmod-local URL        Last-Modified of URL (HEAD) as local time,
                                          "yyyy/MM/dd H:mm:ss"
     e2e_util.py dat-count URL            number of lines (responses) of the dat at URL
@@ -39,6 +42,7 @@
 Exit status: 0 success, 1 a check failed, 2 bad use.
 """
 import email.utils
+import json
 import re
 import struct
 import sys
@@ -168,6 +172,17 @@ def cmd_http(method, url, body_path=None):
     except urllib.error.HTTPError as e:
         print(e.code)
         return 1
+
+
+def cmd_requests(base):
+    with urllib.request.urlopen(base + "/control/requests", timeout=10) as resp:
+        entries = json.loads(resp.read().decode("utf-8"))
+    for e in entries:
+        headers = {k.lower(): v for k, v in e.get("headers", [])}
+        print("%s %s %s %s %s" % (e.get("status", 0), e.get("bytes", 0), 1 if e.get("tls") else 0,
+                                  headers.get("range", "-").replace(" ", "_"),
+                                  headers.get("if-modified-since", "-").replace(" ", "_")))
+    return 0
 
 
 def cmd_lastmod_local(url):
@@ -462,6 +477,8 @@ def main(argv):
             return cmd_write_ini(args[0])
         if cmd == "http" and len(args) in (2, 3):
             return cmd_http(*args)
+        if cmd == "requests" and len(args) == 1:
+            return cmd_requests(args[0])
         if cmd == "lastmod-local" and len(args) == 1:
             return cmd_lastmod_local(args[0])
         if cmd == "dat-count" and len(args) == 1:

@@ -11,6 +11,9 @@
 //   probe tray-click | tray-dblclick   send the tray icon's callback (WM_APP+1, uID 1); returns
 //                                   once the window has handled it
 //   probe minimize                  WM_SYSCOMMAND SC_MINIMIZE
+//   probe end-session 1|0           WM_QUERYENDSESSION, then WM_ENDSESSION with that wParam
+//                                   (1: the session ends, 0: the end was cancelled); prints
+//                                   the window's answer to the query
 //   probe ping [ms]                 WM_NULL through SendMessageTimeout (default 1000 ms); prints
 //                                   the milliseconds the answer took, fails without one
 //   probe close [seconds]           WM_CLOSE, then wait until window and process are gone
@@ -408,6 +411,16 @@ int wmain(int argc, wchar_t** argv) {
   if (cmd == L"minimize") {
     if (!sendTimeout(main, WM_SYSCOMMAND, SC_MINIMIZE, 0, nullptr)) return fail(L"WM_SYSCOMMAND timed out");
     return ok(L"sent");
+  }
+  if (cmd == L"end-session") {
+    if (argc < 3 || (std::wstring(argv[2]) != L"1" && std::wstring(argv[2]) != L"0"))
+      return fail(L"end-session needs 1 or 0");
+    DWORD_PTR answer = 0;
+    if (!sendTimeout(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, &answer))
+      return fail(L"WM_QUERYENDSESSION timed out");
+    if (!sendTimeout(main, WM_ENDSESSION, argv[2][0] == L'1' ? TRUE : FALSE, ENDSESSION_LOGOFF, nullptr))
+      return fail(L"WM_ENDSESSION timed out");
+    return ok(num(static_cast<long long>(answer)));
   }
   if (cmd == L"close") return cmdClose(main, secondsArg(argc, argv, 2, 30));
   if (cmd == L"rect") {

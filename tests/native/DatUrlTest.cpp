@@ -23,6 +23,19 @@ TEST(DatUrlTest, ToDatUrlCases) {
   for (const auto& [address, url] : cases) EXPECT_EQ(ToDatUrl(address), url) << StringToUtf8(address);
 }
 
+TEST(DatUrlTest, KeepingHttpsKeepsOnlyAnHttpsScheme) {
+  const std::pair<const char16_t*, const char16_t*> cases[] = {
+      {u"https://h/a/b/c/123/", u"https://h/c/dat/123.dat"},
+      {u"HTTPS://h:8443/a/b/c/123", u"https://h:8443/c/dat/123.dat"},
+      {u"http://h/a/b/c/123/", u"http://h/c/dat/123.dat"},
+      {u"ftp://h/a/b/c/123/", u"http://h/c/dat/123.dat"},
+      {u"https:/h/a/b/c/123/", u"http://h/c/dat/123.dat"},
+      {u"abc", u"http://abc/abc/dat/abc.dat"},
+  };
+  for (const auto& [address, url] : cases) EXPECT_EQ(ToDatUrl(address, true), url) << StringToUtf8(address);
+  EXPECT_EQ(ToDatUrl(u"https://h/a/b/c/123/", false), u"http://h/c/dat/123.dat");
+}
+
 TEST(DatUrlTest, CutLastSegmentAndDropTrailingSlash) {
   String s = u"a/b/c";
   EXPECT_EQ(CutLastSegment(s), u"c");

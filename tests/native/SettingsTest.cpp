@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 #include "FakePlatform.h"
 #include "IniFile.h"
 #include "UnitMain.h"
@@ -131,6 +133,60 @@ TEST_F(SettingsTest, FailedSaveReportsAndLeavesTheFile) {
     EXPECT_NE(e.Message().find(u"setting.ini"), String::npos);
   }
   EXPECT_EQ(File(), "[dat]\r\nurl=old\r\n");
+}
+
+TEST_F(SettingsTest, TheOptInKeysOfDatAreReadAndNeverWrittenByTheProgram) {
+  const std::tuple<const char*, bool, bool> cases[] = {
+      {"", false, false},
+      {"https=1\r\n", true, false},
+      {"delta=1\r\n", false, true},
+      {"HTTPS=1\r\nDelta=1\r\n", true, true},
+      {"https=0\r\ndelta=0\r\n", false, false},
+      {"https=yes\r\ndelta=2\r\n", false, false},
+  };
+  for (const auto& [keys, https, delta] : cases) {
+    SCOPED_TRACE(keys);
+    File() = std::string("[dat]\r\nurl=https://h/a/b/c/1/\r\n") + keys;
+    TFormMain fresh(platform);
+    fresh.LoadSettings();
+    EXPECT_EQ(fresh.FKeepHttps, https);
+    EXPECT_EQ(fresh.FDeltaDownloads, delta);
+    fresh.SaveSettings();
+    EXPECT_NE(File().find(std::string("[dat]\r\nurl=https://h/a/b/c/1/\r\n") + keys + "\r\n"), std::string::npos)
+        << File();
+  }
+  // A file written from scratch has neither key.
+  platform.MemoryFiles.Files.clear();
+  form.SaveSettings();
+  EXPECT_EQ(File().find("https"), std::string::npos);
+  EXPECT_EQ(File().find("delta"), std::string::npos);
+}
+
+TEST_F(SettingsTest, TheEndOfTheSessionWritesTheSettingsEachTimeItIsAnnounced) {
+  form.LoadSettings();
+  platform.InputAnswers.push_back({true, u"7"});
+  form.popCheckTimeClick();
+  ASSERT_EQ(form.MemoResponse.Lines().back(), u"ChangeTimer: 7");
+  EXPECT_EQ(platform.MemoryFiles.Writes, 0);
+
+  form.Application.DoEndSession();
+  EXPECT_EQ(platform.MemoryFiles.Writes, 1);
+  EXPECT_NE(File().find("[timer]\r\ninterval=420000\r\n"), std::string::npos) << File();
+
+  // The process lives on (the end was announced to a program that may be
+  // ended at any time): a later close saves as always.
+  form.pop_name1.SetHint(u"later");
+  form.FormDestroy();
+  EXPECT_EQ(platform.MemoryFiles.Writes, 2);
+  EXPECT_NE(File().find("name1=later\r\n"), std::string::npos) << File();
+}
+
+TEST_F(SettingsTest, AFailedSaveAtTheEndOfTheSessionIsReported) {
+  platform.MemoryFiles.FailWrites = true;
+  form.Application.DoEndSession();
+  ASSERT_EQ(platform.Messages.size(), 1u);
+  EXPECT_NE(platform.Messages[0].first.find(u"setting.ini"), String::npos);
+  EXPECT_EQ(platform.Messages[0].second, u"Oriskel");
 }
 
 }  // namespace

@@ -353,6 +353,109 @@ class RequestLogTests(SharedServerTest):
         self.assertEqual(self.fetch_log(), [])
 
 
+class ConditionalAndRangeTests(SharedServerTest):
+    """If-Modified-Since and Range, as a board answers them."""
+
+    def put(self, key, text, lastmod):
+        self.server.control("PUT", "/control/thread/cond/%s?lastmod=%d" % (key, lastmod), text)
+
+    def test_cases(self):
+        text = "a<><>d<> 一 <>t\nb<><>d<> 二 <>\n"
+        body = text.encode("cp932")
+        lm = 1765760400
+        at = email.utils.formatdate(lm, usegmt=True)
+        before = email.utils.formatdate(lm - 1, usegmt=True)
+        n = len(body)
+        cases = [
+            # key, request headers, status, body, Content-Range
+            ("c1", {}, 200, body, None),
+            ("c1", {"If-Modified-Since": at}, 304, b"", None),
+            ("c1", {"If-Modified-Since": email.utils.formatdate(lm + 60, usegmt=True)}, 304, b"", None),
+            ("c1", {"If-Modified-Since": before}, 200, body, None),
+            ("c1", {"If-Modified-Since": "not a date"}, 200, body, None),
+            ("c1", {"Range": "bytes=%d-" % (n - 1)}, 206, b"\n", "bytes %d-%d/%d" % (n - 1, n - 1, n)),
+            ("c1", {"Range": "bytes=2-4"}, 206, body[2:5], "bytes 2-4/%d" % n),
+            ("c1", {"If-Modified-Since": before, "Range": "bytes=5-"}, 206, body[5:], "bytes 5-%d/%d" % (n - 1, n)),
+            ("c1", {"If-Modified-Since": at, "Range": "bytes=5-"}, 304, b"", None),
+            ("c1", {"Range": "bytes=%d-" % n}, 416, b"", "bytes */%d" % n),
+            ("c1", {"Range": "lines=1-"}, 200, body, None),
+            ("norange1", {"If-Modified-Since": at, "Range": "bytes=5-"}, 200, body, None),
+            ("nolm1", {"If-Modified-Since": at, "Range": "bytes=5-"}, 206, body[5:], "bytes 5-%d/%d" % (n - 1, n)),
+        ]
+        for key, headers, status, want, content_range in cases:
+            with self.subTest(key=key, headers=headers):
+                self.put(key, text, lm)
+                got_status, got_headers, got = self.server.request("GET", "/cond/dat/%s.dat" % key, headers=headers)
+                self.assertEqual(got_status, status)
+                self.assertEqual(got, want)
+                self.assertEqual(got_headers.get("Content-Range"), content_range)
+                self.assertEqual(got_headers.get("Last-Modified"), None if key.startswith("nolm") else at)
+
+    def test_the_log_records_status_and_bytes_sent(self):
+        self.put("b1", "a<><>d<> x <>t\n", 1765760400)
+        self.server.control("DELETE", "/control/requests")
+        with socket.create_connection((HOST, self.server.port), timeout=10) as s:
+            s.sendall(get_request("/cond/dat/b1.dat", "Range: bytes=3-\r\n"))
+            got = b""
+            while True:
+                chunk = s.recv(4096)
+                if not chunk:
+                    break
+                got += chunk
+        _, _, log = self.server.request("GET", "/control/requests")
+        entry = json.loads(log.decode("utf-8"))[0]
+        self.assertEqual(entry["status"], 206)
+        self.assertEqual(entry["bytes"], len(got))
+        self.assertFalse(entry["tls"])
+
+
+class TlsTests(unittest.TestCase):
+    """--tls serves the same boards over HTTPS with the given certificate."""
+
+    def setUp(self):
+        if shutil.which("openssl") is None:
+            self.skipTest("openssl is not installed")
+        self.folder = tempfile.mkdtemp()
+        self.cert = os.path.join(self.folder, "c.pem")
+        self.key = os.path.join(self.folder, "k.pem")
+        subprocess.run(["openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2",
+                        "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1,DNS:127.0.0.1",
+                        "-keyout", self.key, "-out", self.cert],
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.server = ServerProcess("--tls", self.cert, self.key)
+        line = self.server.proc.stdout.readline().decode("ascii", "replace")
+        m = re.fullmatch(r"TLS_PORT (\d+)\n", line)
+        self.assertIsNotNone(m, line)
+        self.tls_port = int(m.group(1))
+
+    def tearDown(self):
+        if hasattr(self, "server"):
+            self.server.stop()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_same_threads_over_https_and_a_refused_handshake_stops_no_one(self):
+        import ssl
+        self.server.control("PUT", "/control/thread/tls/1?lastmod=1765760400", "a<><>d<> x <>t\n")
+        # A client that does not trust the certificate gives up; the server
+        # goes on serving.
+        with self.assertRaises(ssl.SSLError):
+            conn = http.client.HTTPSConnection(HOST, self.tls_port, timeout=10,
+                                               context=ssl.create_default_context())
+            conn.request("GET", "/tls/dat/1.dat")
+        context = ssl.create_default_context(cafile=self.cert)
+        conn = http.client.HTTPSConnection(HOST, self.tls_port, timeout=10, context=context)
+        try:
+            conn.request("GET", "/tls/dat/1.dat", headers={"Range": "bytes=3-"})
+            resp = conn.getresponse()
+            self.assertEqual(resp.status, 206)
+            self.assertEqual(resp.read(), "a<><>d<> x <>t\n".encode("cp932")[3:])
+        finally:
+            conn.close()
+        _, _, log = self.server.request("GET", "/control/requests")
+        entries = json.loads(log.decode("utf-8"))
+        self.assertEqual([e["tls"] for e in entries], [True])
+
+
 class DemoAndFixturesTests(unittest.TestCase):
     def setUp(self):
         self.dir = tempfile.mkdtemp()

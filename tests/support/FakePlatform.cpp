@@ -21,26 +21,67 @@ public:
   void SetLimits(const TDownloadLimits& limits) override { FLimits = limits; }
   void Abort() override { ++FOwner.Aborts; }
 
+  void SetResume(const String& since, std::size_t first) override {
+    FSince = since;
+    FFirst = first;
+  }
+
+  // Answers as a client of the platform's interface does: a status other
+  // than 2xx throws its status line (206, 304 and 416 pass while resuming)
+  // and the size limit holds, for a 206 counted from the first byte asked.
   void Get(const String& url, std::string& body) override {
-    FOwner.Requests.push_back(TFakeRequest{url, FHeaders, FLimits});
-    if (FOwner.Replies.empty()) throw Exception(u"no scripted reply");
-    TFakeReply reply = std::move(FOwner.Replies.front());
-    FOwner.Replies.pop_front();
+    const TFakeRequest request{url, FHeaders, FLimits, FSince, FFirst};
+    FOwner.Requests.push_back(request);
+    TFakeReply reply;
+    if (FOwner.Server) {
+      reply = FOwner.Server(request);
+    } else {
+      if (FOwner.Replies.empty()) throw Exception(u"no scripted reply");
+      reply = std::move(FOwner.Replies.front());
+      FOwner.Replies.pop_front();
+    }
     if (reply.Error) throw Exception(*reply.Error);
+    const int code = reply.StatusCode;
+    const bool passes = (code >= 200 && code <= 299) ||
+                        (!FSince.empty() && (code == 304 || code == 416));
+    if (!passes) throw Exception(reply.StatusLine);
+    const std::size_t counted = reply.Body.size() + (code == 206 ? FFirst : 0);
+    if (FLimits.MaxBytes != 0 && counted > FLimits.MaxBytes) throw Exception(DownloadTooLargeMessage(FLimits.MaxBytes));
     body = reply.Body;
     FStatus = reply.StatusLine;
+    FCode = code;
     FLastModified = reply.LastModified;
+    FReplyHeaders = reply.Headers;
   }
 
   String ResponseStatusLine() const override { return FStatus; }
+  int ResponseStatusCode() const override { return FCode; }
   TDateTime ResponseLastModified() const override { return FLastModified; }
+  String ResponseHeader(const String& name) const override {
+    for (const auto& h : FReplyHeaders)
+      if (SameName(h.first, name)) return h.second;
+    return String();
+  }
 
 private:
   TFakePlatform& FOwner;
   std::vector<std::pair<String, String>> FHeaders;
   TDownloadLimits FLimits;
+  String FSince;
+  std::size_t FFirst = 0;
   String FStatus;
+  int FCode = 0;
   TDateTime FLastModified = 0;
+  std::vector<std::pair<String, String>> FReplyHeaders;
+
+  static bool SameName(const String& a, const String& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      const auto lower = [](Char c) { return c >= u'A' && c <= u'Z' ? static_cast<Char>(c + 32) : c; };
+      if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+  }
 };
 
 TFakeReply TFakeReply::Dat(const std::string& utf8Dat, TDateTime lastModified) {

@@ -20,7 +20,10 @@ namespace oriskel::fakes {
 struct TFakeReply {
   std::string Body;
   String StatusLine = u"HTTP/1.1 200 OK";
+  int StatusCode = 200;
   TDateTime LastModified = 0;
+  // Reply headers other than the status line, e.g. {"Last-Modified", ...}.
+  std::vector<std::pair<String, String>> Headers;
   std::optional<String> Error;  // when set, Get throws with this message
 
   static TFakeReply Failure(String message) {
@@ -36,6 +39,10 @@ struct TFakeRequest {
   String Url;
   std::vector<std::pair<String, String>> Headers;  // in the order they were set
   TDownloadLimits Limits;
+  // SetResume: the If-Modified-Since value (empty: a plain GET) and the
+  // first byte asked for.
+  String Since;
+  std::size_t First = 0;
 };
 
 class TFakeHttpClient;
@@ -62,6 +69,8 @@ class TFakePlatform : public TPlatform {
 public:
   bool Online = true;
   std::deque<TFakeReply> Replies;      // one per Get, in order
+  // When set, answers every Get instead of Replies (a board of our own).
+  std::function<TFakeReply(const TFakeRequest&)> Server;
   std::vector<TFakeRequest> Requests;  // what the clients were asked
   int ClientsAlive = 0;                // clients made and not yet freed
   int Aborts = 0;                      // Abort calls on any client

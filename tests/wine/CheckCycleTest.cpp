@@ -2,6 +2,7 @@
 // local board server.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,89 @@ TEST(CheckCycle, FailuresAreLoggedWithTheClientsMessage) {
     EXPECT_FALSE(hit);
     EXPECT_EQ(form.FDatUrl, u"");
     EXPECT_EQ(form.FItems.Count(), 0);
+  }
+}
+
+// What a user sees of a form: the log without status lines, the records,
+// the list and the hit counts.
+std::vector<String> Seen(TFormMain& form) {
+  std::vector<String> seen;
+  for (const String& line : form.MemoResponse.Lines()) {
+    if (line.compare(0, 7, u"  HTTP/") == 0) continue;
+    seen.push_back(!line.empty() && line[0] != u' ' ? String(u"<date>") : line);
+  }
+  for (int i = 0; i < form.FItems.Count(); ++i) {
+    const oriskel::TIRDatItem& r = form.FItems.Items(i);
+    seen.push_back(oriskel::IntToStr(std::int64_t{r.Index}) + u"|" + r.Line + u"|" + r.Body);
+  }
+  seen.push_back(u"title " + form.FItems.Title() + u", rows " + oriskel::IntToStr(form.ListBoxDatItems.Count()) +
+                 u", selected " + oriskel::IntToStr(form.ListBoxDatItems.ItemIndex()));
+  for (oriskel::TMenuItem* slot : form.NameSlots()) seen.push_back(u"hits " + oriskel::IntToStr(slot->Tag()));
+  return seen;
+}
+
+// The board changes the same way for a form that downloads whole dats and
+// one with delta downloads; each checks after each change. Both end with the
+// same log (but the status lines and the date lines), records, list and hits.
+TEST(CheckCycle, DeltaDownloadsEndAsWholeDownloadsDo) {
+  const auto line = [](int i) {
+    return std::string(i % 3 == 0 ? u8"観測者" : u8"名無しさん") + u8"<>sage<>2026/12/15(火) 10:00:00.00 ID:a" +
+           std::to_string(i) + u8"<> 本文" + std::to_string(i) + u8" <br> ２行目 <>" + (i == 1 ? u8"スレ" : "");
+  };
+  const auto lines = [&](int from, int to) {
+    std::vector<std::string> v;
+    for (int i = from; i <= to; ++i) v.push_back(line(i));
+    return v;
+  };
+  struct TCase {
+    const char* Name;
+    std::string Key;
+    std::function<void(const std::string&)> Change;
+    std::vector<int> Statuses;  // of the delta form's requests after the change
+  };
+  const std::int64_t t = kFirst;
+  const std::vector<TCase> cases = {
+      {"grown", "5000000001", [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {206}},
+      {"unchanged", "5000000002", [](const std::string&) {}, {304}},
+      {"rewritten", "5000000003",
+       [&](const std::string& k) {
+         std::vector<std::string> v = lines(1, 4);
+         v[3] = u8"書き直された名前<><>2026/12/15<> 書き直し <>";
+         v.push_back(line(5));
+         PutThread("delta", k, v, t + 60);
+       },
+       {206, 200}},
+      {"shrunk", "5000000004", [&](const std::string& k) { PutThread("delta", k, lines(1, 2), t + 60); }, {416, 200}},
+      {"no Last-Modified", "nolm5000000005",
+       [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {200}},
+      {"a server that ignores Range", "norange5000000006",
+       [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {200}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWin32Platform platform(5);
+    TFormMain whole(platform), delta(platform);
+    delta.FDeltaDownloads = true;
+    for (TFormMain* form : {&whole, &delta}) {
+      form->Edit1.SetText(U16(PageAddress("delta", c.Key)));
+      form->pop_name1.SetHint(u"観測者");
+    }
+    PutThread("delta", c.Key, lines(1, 4), t);
+    whole.CheckDat();
+    delta.CheckDat();
+    c.Change(c.Key);
+    whole.CheckDat();
+    ClearRequests();
+    delta.CheckDat();
+    std::vector<int> statuses;
+    for (const TRecordedRequest& r : RecordedRequests()) statuses.push_back(r.Status);
+    EXPECT_EQ(statuses, c.Statuses);
+    // And once more after the board grew again.
+    AppendLines("delta", c.Key, lines(7, 8), t + 120);
+    whole.CheckDat();
+    delta.CheckDat();
+    EXPECT_EQ(Seen(delta), Seen(whole));
+    EXPECT_GE(delta.FItems.Count(), 3);
   }
 }
 

@@ -30,6 +30,22 @@ int BoardPort() {
   return port;
 }
 
+int BoardTlsPort(TTlsServer which) {
+  wchar_t buffer[128];
+  const DWORD n = GetEnvironmentVariableW(L"ORISKEL_BOARD_TLS_PORTS", buffer, 128);
+  if (n == 0 || n >= 128) return 0;
+  std::wstring ports(buffer, n);
+  int index = static_cast<int>(which);
+  std::size_t start = 0;
+  while (index-- > 0) {
+    start = ports.find(L' ', start);
+    if (start == std::wstring::npos) return 0;
+    ++start;
+  }
+  const int port = _wtoi(ports.c_str() + start);
+  return port > 0 && port <= 65535 ? port : 0;
+}
+
 String BoardUrl(const std::string& path) {
   return u"http://127.0.0.1:" + oriskel::IntToStr(BoardPort()) + U16(path);
 }
@@ -160,6 +176,11 @@ std::vector<TRecordedRequest> RecordedRequests() {
         throw std::runtime_error("a header is not a [name, value] pair");
       r.Headers.emplace_back(pair.Items[0].Text, pair.Items[1].Text);
     }
+    if (const TJson* status = entry.Find("status"); status && status->Kind == TJson::TKind::Number)
+      r.Status = static_cast<int>(status->Number);
+    if (const TJson* bytes = entry.Find("bytes"); bytes && bytes->Kind == TJson::TKind::Number)
+      r.Bytes = static_cast<long long>(bytes->Number);
+    if (const TJson* tls = entry.Find("tls"); tls && tls->Kind == TJson::TKind::Bool) r.Tls = tls->Bool;
     requests.push_back(std::move(r));
   }
   return requests;

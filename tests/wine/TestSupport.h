@@ -30,6 +30,12 @@ int BoardPort();
 // "http://127.0.0.1:<port>" followed by `path`.
 String BoardUrl(const std::string& path);
 String DatUrl(const std::string& board, const std::string& key);
+// The board server's HTTPS ports from ORISKEL_BOARD_TLS_PORTS, in order: a
+// certificate for 127.0.0.1 from the trusted test authority, one for another
+// host from it, one for 127.0.0.1 from an untrusted authority. 0 when the run
+// has none (no test authority on this machine).
+enum class TTlsServer { Trusted = 0, OtherHost = 1, UntrustedAuthority = 2 };
+int BoardTlsPort(TTlsServer which);
 
 struct TReply {
   unsigned long Status = 0;
@@ -51,6 +57,11 @@ void AppendLines(const std::string& board, const std::string& key, const std::ve
 struct TRecordedRequest {
   std::string Method, Path, Version;
   std::vector<std::pair<std::string, std::string>> Headers;
+  // What the server answered: the status, every byte it sent (status line,
+  // headers and body), and whether the request came over HTTPS.
+  int Status = 0;
+  long long Bytes = 0;
+  bool Tls = false;
   // Values of every header named `name` (any letter case), in order.
   std::vector<std::string> Values(const std::string& name) const;
 };

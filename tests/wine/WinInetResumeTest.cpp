@@ -1,0 +1,172 @@
+// WinINet against the local board server: delta requests (If-Modified-Since
+// and Range, 206, 304 and 416) and HTTPS with the test authority's
+// certificates.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "Win32Platform.h"
+
+namespace oriskel_test {
+namespace {
+
+using oriskel::Exception;
+using oriskel::TDownloadLimits;
+using oriskel::TWinInetClient;
+
+void SetCycleHeaders(TWinInetClient& client) {
+  client.SetRequestHeader(u"User-Agent", u"Monazilla/1.00 (Oriskel/test)");
+  client.SetRequestHeader(u"Accept-Language", u"ja");
+  client.SetRequestHeader(u"Accept", u"*/*");
+  client.SetRequestHeader(u"Connection", u"close");
+}
+
+String ErrorOf(TWinInetClient& client, const String& url) {
+  std::string body;
+  try {
+    client.Get(url, body);
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  ADD_FAILURE() << "no error for " << U8(url);
+  return String();
+}
+
+const std::int64_t kStamp = 1765760400;  // 2025-12-15 01:00:00 UTC
+
+TEST(WinInetResume, AsksForWhatChangedAndPassesTheAnswersOfADeltaRequest) {
+  const std::vector<std::string> lines = {u8"一<><>d<> 一つ目 <>スレ", u8"二<><>d<> 二つ目 <>"};
+  PutThread("delta", "100", lines, kStamp);
+  TWinInetClient client(5);
+  SetCycleHeaders(client);
+  std::string whole;
+  ClearRequests();
+  client.Get(DatUrl("delta", "100"), whole);
+  ASSERT_EQ(client.ResponseStatusCode(), 200);
+  const String lastModified = client.ResponseHeader(u"last-modified");
+  EXPECT_EQ(lastModified, u"Mon, 15 Dec 2025 01:00:00 GMT");
+  ASSERT_FALSE(whole.empty());
+  ASSERT_EQ(whole.back(), '\n');
+  const std::size_t first = whole.size() - 1;
+
+  struct TStep {
+    const char* What;
+    std::function<void()> Change;
+    int Status;
+    String StatusLine;
+  };
+  const std::vector<TStep> steps = {
+      {"unchanged", [] {}, 304, u"HTTP/1.1 304 Not Modified"},
+      {"grown",
+       [] { AppendLines("delta", "100", {u8"三<><>d<> 三つ目 <>"}, kStamp + 60); },
+       206, u"HTTP/1.1 206 Partial Content"},
+      {"shrunk", [&] { PutThread("delta", "100", {u8"一<><>d<> 短い <>"}, kStamp + 120); }, 416,
+       u"HTTP/1.1 416 Requested Range Not Satisfiable"},
+  };
+  for (const TStep& step : steps) {
+    SCOPED_TRACE(step.What);
+    step.Change();
+    ClearRequests();
+    client.SetResume(lastModified, first);
+    std::string body;
+    client.Get(DatUrl("delta", "100"), body);
+    EXPECT_EQ(client.ResponseStatusCode(), step.Status);
+    EXPECT_EQ(client.ResponseStatusLine(), step.StatusLine);
+    if (step.Status == 206) {
+      EXPECT_EQ(body, "\n" + std::string("\x8E\x4F<><>d<> \x8E\x4F\x82\xC2\x96\xDA <>\n"));
+      EXPECT_EQ(client.ResponseHeader(u"Content-Range"),
+                u"bytes " + oriskel::IntToStr(static_cast<std::int64_t>(first)) + u"-" +
+                    oriskel::IntToStr(static_cast<std::int64_t>(first + body.size() - 1)) + u"/" +
+                    oriskel::IntToStr(static_cast<std::int64_t>(first + body.size())));
+    } else {
+      EXPECT_EQ(body, "");
+    }
+    // On the wire: the four headers and the two of the delta request, each
+    // once; WinINet adds nothing conditional of its own.
+    const std::vector<TRecordedRequest> seen = RecordedRequests();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].Values("If-Modified-Since"), std::vector<std::string>{U8(lastModified)});
+    EXPECT_EQ(seen[0].Values("Range"), std::vector<std::string>{"bytes=" + std::to_string(first) + "-"});
+    EXPECT_EQ(seen[0].Values("Accept"), std::vector<std::string>{"*/*"});
+    EXPECT_EQ(seen[0].Values("Connection"), std::vector<std::string>{"close"});
+    EXPECT_TRUE(seen[0].Values("If-None-Match").empty());
+    EXPECT_TRUE(seen[0].Values("If-Range").empty());
+    EXPECT_EQ(seen[0].Status, step.Status);
+  }
+
+  // Plain again: no conditional header goes out, and a status outside 2xx
+  // is an error as before.
+  client.SetResume(String(), 0);
+  ClearRequests();
+  std::string body;
+  client.Get(DatUrl("delta", "100"), body);
+  EXPECT_EQ(client.ResponseStatusCode(), 200);
+  const std::vector<TRecordedRequest> seen = RecordedRequests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].Values("If-Modified-Since").empty());
+  EXPECT_TRUE(seen[0].Values("Range").empty());
+  EXPECT_EQ(ErrorOf(client, DatUrl("delta", "notfound")), u"HTTP/1.1 404 Not Found");
+}
+
+TEST(WinInetResume, TheSizeLimitOfA206CountsTheBytesBeforeIt) {
+  PutRaw("delta", "200", std::string(100, 'a') + "\n" + std::string(50, 'b') + "\n", kStamp);
+  TWinInetClient client(5);
+  SetCycleHeaders(client);
+  client.SetLimits(TDownloadLimits{150, 0});
+  client.SetResume(u"Thu, 01 Jan 1970 00:00:00 GMT", 100);  // 52 bytes after 100: 152 in all
+  EXPECT_EQ(ErrorOf(client, DatUrl("delta", "200")), oriskel::DownloadTooLargeMessage(150));
+  client.SetLimits(TDownloadLimits{152, 0});
+  std::string body;
+  client.Get(DatUrl("delta", "200"), body);
+  EXPECT_EQ(client.ResponseStatusCode(), 206);
+  EXPECT_EQ(body, "\n" + std::string(50, 'b') + "\n");
+}
+
+String HttpsDatUrl(int port, const std::string& board, const std::string& key) {
+  return u"https://127.0.0.1:" + oriskel::IntToStr(port) + U16("/" + board + "/dat/" + key + ".dat");
+}
+
+TEST(WinInetHttps, ATrustedCertificateForTheHostDownloads) {
+  const int port = BoardTlsPort(TTlsServer::Trusted);
+  if (port == 0) GTEST_SKIP() << "no HTTPS board server (no test authority)";
+  PutThread("tls", "1", {u8"名無し<><>d<> 暗号 <>"}, kStamp);
+  TWinInetClient client(5);
+  SetCycleHeaders(client);
+  ClearRequests();
+  std::string body;
+  client.Get(HttpsDatUrl(port, "tls", "1"), body);
+  EXPECT_EQ(client.ResponseStatusLine(), u"HTTP/1.1 200 OK");
+  EXPECT_EQ(body, "\x96\xBC\x96\xB3\x82\xB5<><>d<> \x88\xC3\x8D\x86 <>\n");
+  const std::vector<TRecordedRequest> seen = RecordedRequests();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_TRUE(seen[0].Tls);
+}
+
+TEST(WinInetHttps, CertificateErrorsFailWithTheirReason) {
+  struct TCase {
+    TTlsServer Server;
+    String Message;
+  };
+  const std::vector<TCase> cases = {
+      {TTlsServer::OtherHost, u"Connection failed: the server's certificate is for another host name (12038)"},
+      {TTlsServer::UntrustedAuthority,
+       u"Connection failed: the server's certificate could not be verified (untrusted authority or revocation "
+       u"unknown) (12057)"},
+  };
+  for (const TCase& c : cases) {
+    const int port = BoardTlsPort(c.Server);
+    if (port == 0) GTEST_SKIP() << "no HTTPS board server (no test authority)";
+    SCOPED_TRACE(port);
+    TWinInetClient client(5);
+    SetCycleHeaders(client);
+    ClearRequests();
+    EXPECT_EQ(ErrorOf(client, HttpsDatUrl(port, "tls", "1")), c.Message);
+    EXPECT_TRUE(RecordedRequests().empty()) << "no request may go out over a refused connection";
+  }
+}
+
+}  // namespace
+}  // namespace oriskel_test
