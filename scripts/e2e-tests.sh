@@ -71,17 +71,8 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 trap 'exit 141' PIPE
 
-# The display comes first: Wine's desktop process (which also holds the tray)
-# starts with the prefix and must find the display already there.
-# shellcheck source=scripts/xvfb-env.sh
-. "$here/xvfb-env.sh" || exit 2
-# shellcheck source=scripts/wine-env.sh
-. "$here/wine-env.sh" || exit 2
-
-build_probe || exit 2
-hold_desktop || exit 2
-
-# The boards also over HTTPS, with a certificate of the test authority
+# Before Wine starts (a prefix may read the system's roots once): the
+# boards also over HTTPS, with a certificate of the test authority
 # (scripts/test-ca.sh); without one, the HTTPS checks fail with the reason.
 # shellcheck source=scripts/test-ca.sh
 . "$here/test-ca.sh"
@@ -92,6 +83,16 @@ if test_ca_certificates "$work" 2>"$work/test-ca.err"; then
 else
   tls_note=$(cat "$work/test-ca.err")
 fi
+# The display comes first: Wine's desktop process (which also holds the tray)
+# starts with the prefix and must find the display already there.
+# shellcheck source=scripts/xvfb-env.sh
+. "$here/xvfb-env.sh" || exit 2
+# shellcheck source=scripts/wine-env.sh
+. "$here/wine-env.sh" || exit 2
+
+build_probe || exit 2
+hold_desktop || exit 2
+
 board_server_start "$work" "${tls_args[@]}" || exit 2
 port=$BOARD_SERVER_PORT
 base="http://127.0.0.1:$port"

@@ -44,13 +44,8 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
-# The window tests need a display; Wine must start with it.
-# shellcheck source=scripts/xvfb-env.sh
-. "$here/xvfb-env.sh" || exit 2
-# shellcheck source=scripts/wine-env.sh
-. "$here/wine-env.sh" || exit 2
-
-# HTTPS: the same boards with a certificate of the trusted test authority,
+# Before Wine starts (a prefix may read the system's roots once): HTTPS,
+# the same boards with a certificate of the trusted test authority,
 # one for another host and one from an untrusted authority. Without the
 # authority (not root, no openssl) the HTTPS tests are skipped.
 # shellcheck source=scripts/test-ca.sh
@@ -63,6 +58,12 @@ if test_ca_certificates "$work"; then
 else
   echo "wine-tests.sh: no test certificate authority; the HTTPS tests are skipped" >&2
 fi
+# The window tests need a display; Wine must start with it.
+# shellcheck source=scripts/xvfb-env.sh
+. "$here/xvfb-env.sh" || exit 2
+# shellcheck source=scripts/wine-env.sh
+. "$here/wine-env.sh" || exit 2
+
 board_server_start "$work" "${tls[@]}" || exit 2
 port=$BOARD_SERVER_PORT
 
