@@ -195,11 +195,12 @@ TEST(CheckCycle, DeltaDownloadsEndAsWholeDownloadsDo) {
     std::string Key;
     std::function<void(const std::string&)> Change;
     std::vector<int> Statuses;  // of the delta form's requests after the change
+    int Listed;                 // records at the end
   };
   const std::int64_t t = kFirst;
   const std::vector<TCase> cases = {
-      {"grown", "5000000001", [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {206}},
-      {"unchanged", "5000000002", [](const std::string&) {}, {304}},
+      {"grown", "5000000001", [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {206}, 8},
+      {"unchanged", "5000000002", [](const std::string&) {}, {304}, 6},
       {"rewritten", "5000000003",
        [&](const std::string& k) {
          std::vector<std::string> v = lines(1, 4);
@@ -207,12 +208,13 @@ TEST(CheckCycle, DeltaDownloadsEndAsWholeDownloadsDo) {
          v.push_back(line(5));
          PutThread("delta", k, v, t + 60);
        },
-       {206, 200}},
-      {"shrunk", "5000000004", [&](const std::string& k) { PutThread("delta", k, lines(1, 2), t + 60); }, {416, 200}},
+       {206, 200},
+       7},
+      {"shrunk", "5000000004", [&](const std::string& k) { PutThread("delta", k, lines(1, 2), t + 60); }, {416, 200}, 4},
       {"no Last-Modified", "nolm5000000005",
-       [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {200}},
+       [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {200}, 0},
       {"a server that ignores Range", "norange5000000006",
-       [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {200}},
+       [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {200}, 8},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -238,7 +240,8 @@ TEST(CheckCycle, DeltaDownloadsEndAsWholeDownloadsDo) {
     whole.CheckDat();
     delta.CheckDat();
     EXPECT_EQ(Seen(delta), Seen(whole));
-    EXPECT_GE(delta.FItems.Count(), 3);
+    // Without Last-Modified nothing is ever listed.
+    EXPECT_EQ(delta.FItems.Count(), c.Listed);
   }
 }
 

@@ -3,6 +3,7 @@
 // certificates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -145,25 +146,37 @@ TEST(WinInetHttps, ATrustedCertificateForTheHostDownloads) {
   EXPECT_TRUE(seen[0].Tls);
 }
 
+// The reason is WinINet's own text for the error where the system has one
+// (Wine's is in the user's language), else ours; either way the log line
+// names the certificate problem and its number.
 TEST(WinInetHttps, CertificateErrorsFailWithTheirReason) {
   struct TCase {
     TTlsServer Server;
-    String Message;
+    String Number;
+    std::vector<String> Reasons;  // the system's text, or ours
   };
   const std::vector<TCase> cases = {
-      {TTlsServer::OtherHost, u"Connection failed: the server's certificate is for another host name (12038)"},
-      {TTlsServer::UntrustedAuthority,
-       u"Connection failed: the server's certificate could not be verified (untrusted authority or revocation "
-       u"unknown) (12057)"},
+      {TTlsServer::OtherHost, u" (12038)",
+       {u"SSL 証明書の一般名 (ホスト名フィールド) が不適切です", u"SSL certificate common name (host name field) is incorrect",
+        u"the server's certificate is for another host name"}},
+      {TTlsServer::UntrustedAuthority, u" (12057)",
+       {u"SSL 証明書の失効確認に失敗しました", u"SSL certificate revocation check failed",
+        u"the server's certificate could not be verified (untrusted authority or revocation unknown)"}},
   };
   for (const TCase& c : cases) {
     const int port = BoardTlsPort(c.Server);
     if (port == 0) GTEST_SKIP() << "no HTTPS board server (no test authority)";
-    SCOPED_TRACE(port);
     TWinInetClient client(5);
     SetCycleHeaders(client);
     ClearRequests();
-    EXPECT_EQ(ErrorOf(client, HttpsDatUrl(port, "tls", "1")), c.Message);
+    const String message = ErrorOf(client, HttpsDatUrl(port, "tls", "1"));
+    SCOPED_TRACE(U8(message));
+    const String prefix = u"Connection failed: ";
+    ASSERT_GT(message.size(), prefix.size() + c.Number.size());
+    EXPECT_EQ(message.substr(0, prefix.size()), prefix);
+    EXPECT_EQ(message.substr(message.size() - c.Number.size()), c.Number);
+    const String reason = message.substr(prefix.size(), message.size() - prefix.size() - c.Number.size());
+    EXPECT_NE(std::find(c.Reasons.begin(), c.Reasons.end(), reason), c.Reasons.end());
     EXPECT_TRUE(RecordedRequests().empty()) << "no request may go out over a refused connection";
   }
 }
