@@ -99,8 +99,10 @@ String DatItemRowText(const TIRDatItems& items, int index) {
   return IntToStr(std::int64_t{index} + 1) + u" : " + r.Name + u"[" + r.Mail + u"] " + r.Date + u" " + r.Line;
 }
 
-// Where a 206 reply starts, from its Content-Range ("bytes 10-99/100"): true
-// when it starts at `first` and, where the total is given, ends it.
+namespace {
+
+// Whether a 206 reply's Content-Range ("bytes 10-99/100") says its body is
+// the bytes from `first` to the end of the dat.
 bool RangeAnswers(const String& contentRange, std::size_t first, std::size_t bodySize) {
   const std::u16string_view unit = u"bytes ";
   if (contentRange.compare(0, unit.size(), unit) != 0) return false;
@@ -120,6 +122,8 @@ bool RangeAnswers(const String& contentRange, std::size_t first, std::size_t bod
   if (pos < contentRange.size() && contentRange[pos] == u'*' && pos + 1 == contentRange.size()) return true;
   return number(total) && pos == contentRange.size() && total == last + 1;
 }
+
+}  // namespace
 
 // One check's download and parse. Made and read on the window's thread; Run
 // may go on another thread in between, and then touches only the job.
@@ -169,12 +173,12 @@ struct TCheckJob {
           // the whole dat again, within what is left of the deadline.
           Http->SetResume(String(), 0);
           if (Limits.DeadlineMs != 0) {
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - begun);
+            const auto spent = static_cast<std::uint64_t>(
+                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun)
+                    .count());
             TDownloadLimits rest = Limits;
-            rest.DeadlineMs = spent.count() >= Limits.DeadlineMs
-                                  ? 1
-                                  : Limits.DeadlineMs - static_cast<std::uint32_t>(spent.count());
+            rest.DeadlineMs =
+                spent >= Limits.DeadlineMs ? 1 : Limits.DeadlineMs - static_cast<std::uint32_t>(spent);
             Http->SetLimits(rest);
           }
           std::string().swap(buffer);

@@ -925,6 +925,16 @@ fi
 # Measurement: what one check transfers on a 1000-response thread with one
 # new response, whole against delta=1 (bytes the board server sent).
 # --------------------------------------------------------------------------
+# check_by_hand N: Enter in the address box until the log shows N ends of
+# checks (a keystroke can be lost while the window comes up).
+check_by_hand() {
+  local try
+  for try in 1 2 3; do
+    press_return
+    wait_until 20 log_has_count '  \.\.\.End' "$1" && return 0
+  done
+  return 1
+}
 util dat-lines 1000 >"$work/thread-k.txt"
 for mode in whole delta; do
   if [ "$mode" = whole ]; then key_k=1000000031 delta_k=0; else key_k=1000000032 delta_k=1; fi
@@ -937,12 +947,11 @@ delta=$delta_k
 [timer]
 interval=600000
 EOI
-  if open_app "$dir_k" && press_return && wait_until 60 log_has_count '  \.\.\.End' 1; then
+  if open_app "$dir_k" && check_by_hand 1; then
     printf '%s\n' '名無しさん<>sage<>2026/12/15(火) 15:00:00.00 ID:KkKkKk01<> 千一 <>' >"$work/append-k.txt"
     util http POST "$base/control/append/test/$key_k" "$work/append-k.txt" >/dev/null
     util http DELETE "$base/control/requests" >/dev/null
-    press_return
-    if wait_until 60 log_has_count '  \.\.\.End' 2; then
+    if check_by_hand 2; then
       util requests "$base" >"$work/requests-k.txt"
       read -r st_k bytes_k _ <"$work/requests-k.txt"
       echo "MEASURE check-transfer-$mode: $bytes_k bytes sent (status $st_k) for one new response on a 1000-response thread"
