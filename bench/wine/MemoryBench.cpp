@@ -9,7 +9,7 @@
 //
 // Every `every` checks it samples the process: working set and private
 // bytes, the bytes and blocks our own code holds (operator new and delete
-// are counted here), the bytes in use in the process heaps (walked), GDI
+// are counted here; the served thread's bytes are left out), the bytes in use in the process heaps (walked), GDI
 // objects, handles, threads and the log's length. A second process then
 // feeds a bare read-only multi-line EDIT control the same log lines,
 // appended the same way and sampled at the same checks, to tell the
@@ -395,6 +395,9 @@ public:
     return std::make_unique<TServedDownload>(Body(), 46371.5 + FServed / 86400.0);
   }
   std::size_t FullSize() const { return FFull.size(); }
+  // What the served thread itself takes of the heap: the board's, not the
+  // program's.
+  long long ServedBytes() const { return static_cast<long long>(FShort.capacity() + FFull.capacity() + 2); }
 
 private:
   const std::string& Body() const { return FServed % 2 ? FShort : FFull; }
@@ -599,6 +602,8 @@ int RunProgram(const TOptions& o) {
     s.Checks = checks;
     CountLogLines(form.MemoResponse.Lines(), s);
     SampleProcess(s);
+    s.OurBytes -= platform.ServedBytes();
+    s.OurBlocks -= 2;
     s.LogChars = SendMessageW(memo, WM_GETTEXTLENGTH, 0, 0);
     samples.push_back(s);
   };
