@@ -19,7 +19,7 @@
 //
 //     oriskel_memory_bench.exe --board PORT ...
 //
-// Defaults: 400 checks sampled every 100 after a warm-up of 30;
+// Defaults: 300 checks sampled every 100 after a warm-up of 30;
 // ORISKEL_MEMORY_CHECKS=4000 in the environment gives a long run sampled
 // every 500. With --board the thread is stored on the local board server
 // (tools/board_server.py) listening on PORT before every check, and the
@@ -556,7 +556,7 @@ std::vector<TSample> BareEditSamples(const std::wstring& logPath, int warmUp, in
 // The program
 
 struct TOptions {
-  int Checks = 400;
+  int Checks = 300;
   int Every = 100;
   int WarmUp = 30;
   int BoardPort = 0;  // 0: answers served in-process
