@@ -596,7 +596,10 @@ int RunProgram(const TOptions& o) {
     return true;
   };
 
+  // Room for every sample from the start, so that the table does not move
+  // the heap it measures.
   std::vector<TSample> samples;
+  samples.reserve(static_cast<std::size_t>(o.Checks / o.Every) + 1);
   const auto sample = [&](int checks) {
     TSample s;
     s.Checks = checks;
