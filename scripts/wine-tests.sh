@@ -92,6 +92,12 @@ fi
 if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_edit_bench.exe" ]; then
   "$WINE64" "$(dirname "$exe")/oriskel_edit_bench.exe"
 fi
+# Figures only (ORISKEL_WINE_BENCH=1): memory over a long watch, the program
+# beside a bare edit control fed the same log. A short run by default;
+# ORISKEL_MEMORY_CHECKS=4000 gives the long one.
+if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_memory_bench.exe" ]; then
+  "$WINE64" "$(dirname "$exe")/oriskel_memory_bench.exe"
+fi
 if [ "$status" -ne 0 ]; then
   echo "wine-tests.sh: the tests failed (status $status); last lines of the board server's log:" >&2
   tail -n 40 "$work/server.log" >&2

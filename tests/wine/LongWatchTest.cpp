@@ -1,0 +1,201 @@
+// A long watch on the real window: checks of a thread that changes every
+// time, each started by Enter and each changing the list, the label and the
+// detail pane, leave the process holding what it held before: GDI objects,
+// kernel handles and threads come back to their level after every check.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <commctrl.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TestSupport.h"
+#include "UnitMain.h"
+#include "ViewTestSupport.h"
+#include "Win32Forms.h"
+#include "Win32Platform.h"
+
+namespace oriskel_test {
+namespace {
+
+using oriskel::TFormMain;
+using oriskel::TWin32FormHost;
+
+// The platform with the settings folder in a scratch folder.
+class TFolderPlatform : public oriskel::TWin32Platform {
+public:
+  explicit TFolderPlatform(String folder) : TWin32Platform(10), FFolder(std::move(folder)) {}
+  String ExeFolder() const override { return FFolder; }
+
+private:
+  String FFolder;
+};
+
+// The kernel handles of this process, from the system's list of every
+// process's handles (Wine answers 0 to GetProcessHandleCount); -1 when the
+// system gives no list.
+long KernelHandleCount() {
+  DWORD counted = 0;
+  if (GetProcessHandleCount(GetCurrentProcess(), &counted) && counted != 0) return static_cast<long>(counted);
+  struct TEntry {
+    ULONG OwnerPid;
+    BYTE ObjectType, Flags;
+    USHORT Value;
+    PVOID Object;
+    ULONG Access;
+  };
+  struct TList {
+    ULONG Count;
+    TEntry Entries[1];
+  };
+  using TQuery = LONG(WINAPI*)(int, void*, ULONG, ULONG*);
+  const auto query = reinterpret_cast<TQuery>(
+      reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
+  if (!query) return -1;
+  std::vector<char> buffer(1 << 20);
+  for (int tries = 0; tries < 8; ++tries) {
+    ULONG needed = 0;
+    const LONG status = query(16 /* SystemHandleInformation */, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
+    if (status == static_cast<LONG>(0xC0000004)) {  // the list is longer
+      buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
+      continue;
+    }
+    if (status != 0) return -1;
+    const auto* list = reinterpret_cast<const TList*>(buffer.data());
+    long count = 0;
+    for (ULONG i = 0; i < list->Count; ++i)
+      if (list->Entries[i].OwnerPid == GetCurrentProcessId()) ++count;
+    return count;
+  }
+  return -1;
+}
+
+int ThreadCount() {
+  const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return -1;
+  int count = 0;
+  THREADENTRY32 te{};
+  te.dwSize = sizeof(te);
+  for (BOOL more = Thread32First(snapshot, &te); more; more = Thread32Next(snapshot, &te))
+    if (te.th32OwnerProcessID == GetCurrentProcessId()) ++count;
+  CloseHandle(snapshot);
+  return count;
+}
+
+// Processes this thread's messages until `done` holds or `seconds` pass.
+template <typename Predicate>
+bool PumpUntil(Predicate done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    PumpPending();
+  }
+  return true;
+}
+
+// A thread of `count` responses, each with a few rows of character art.
+std::vector<std::string> ArtThread(int count) {
+  std::vector<std::string> lines;
+  for (int n = 1; n <= count; ++n) {
+    std::string line = (n % 7 == 0 ? u8"観測者" : u8"名無しさん") + std::string(u8"<>sage<>2026/12/15(火) 10:00:") +
+                       std::to_string(10 + n % 50) + " ID:Ab" + std::to_string(n) + u8"<> ";
+    for (int row = 0; row < 3 + n % 5; ++row)
+      line += (row ? u8" <br> " : "") + std::string(u8"　　∧＿∧　　") + std::to_string(n) + u8"（　´∀｀）";
+    line += " <>";
+    if (n == 1) line += u8"長い観測";
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+struct TLevels {
+  int Gdi = 0;
+  long Handles = 0;
+  int Threads = 0;
+  // Nothing more than `o` holds. Threads of earlier tests (and their
+  // handles) may end meanwhile, so fewer is no growth.
+  bool AtMost(const TLevels& o) const { return Gdi == o.Gdi && Handles <= o.Handles && Threads <= o.Threads; }
+};
+
+TLevels Levels() { return TLevels{GdiObjectCount(), KernelHandleCount(), ThreadCount()}; }
+
+std::string Describe(const TLevels& l) {
+  return "GDI objects " + std::to_string(l.Gdi) + ", kernel handles " + std::to_string(l.Handles) + ", threads " +
+         std::to_string(l.Threads);
+}
+
+TEST(LongWatch, ChecksOfAChangingThreadGiveBackTheirGdiObjectsHandlesAndThreads) {
+  INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_BAR_CLASSES | ICC_LISTVIEW_CLASSES | ICC_STANDARD_CLASSES};
+  InitCommonControlsEx(&controls);
+  TScratchFolder folder;
+  TFolderPlatform platform(folder.Path());
+  TFormMain form(platform);
+  std::unique_ptr<TWin32FormHost> host = oriskel::NewFormMainHost(form);
+  ASSERT_NO_THROW(host->CreateWindows());
+  platform.SetOwnerWindow(host->Handle());
+  platform.WindowOf = [&host](const oriskel::TControl& control) { return host->HandleOf(control); };
+  form.FormCreate();
+  form.Edit1.SetText(U16("http://127.0.0.1:" + std::to_string(BoardPort()) + "/test/read.cgi/test/longwatch/"));
+  form.pop_name1.SetHint(U16(u8"観測者"));
+  form.TrayIcon1Click();
+  const HWND main = host->Handle();
+  const HWND edit1 = host->HandleOf(form.Edit1);
+  ASSERT_TRUE(PumpUntil([&] { return IsWindowVisible(main) != FALSE; }, 30));
+
+  // By turns 40 and 41 responses, a newer Last-Modified every time: the list's
+  // row count changes, and the label and the pane show the newest response.
+  const std::vector<std::string> shorter = ArtThread(40), longer = ArtThread(41);
+  int served = 0;
+  const auto check = [&] {
+    ++served;
+    PutThread("test", "longwatch", served % 2 ? shorter : longer, 1700000000 + served);
+    const std::size_t logged = form.MemoResponse.Lines().size();
+    SendMessageW(edit1, WM_KEYUP, VK_RETURN, 0xC01C0001);
+    ASSERT_TRUE(form.Checking());
+    ASSERT_TRUE(PumpUntil([&] { return !form.Checking(); }, 60));
+    RedrawWindow(main, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    const int count = served % 2 ? 40 : 41;
+    ASSERT_EQ(form.ListBoxDatItems.Count(), count);
+    EXPECT_EQ(form.LabelHeader.Caption().substr(0, 4), U16(std::to_string(count) + u8" ："));
+    const auto& log = form.MemoResponse.Lines();
+    ASSERT_GT(log.size(), logged + 4);
+    EXPECT_EQ(log[logged + 3].substr(0, 16), u"  LastModified: ");
+  };
+  // The first checks make what stays: the list's and the pane's fonts and
+  // caches, the background work's window.
+  const int threadsAtStart = ThreadCount();
+  for (int i = 0; i < 3; ++i) {
+    check();
+    if (HasFatalFailure()) return;
+  }
+  ASSERT_TRUE(platform.WaitForBackgroundWork(30000));
+  // A check's thread may still be on its way out when its end is shown.
+  TLevels before;
+  ASSERT_TRUE(PumpUntil([&] { return (before = Levels()).Threads <= threadsAtStart; }, 30)) << Describe(before);
+  ASSERT_GT(before.Gdi, 0);
+  ASSERT_GT(before.Handles, 0);
+  for (int i = 0; i < 20; ++i) {
+    check();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(platform.WaitForBackgroundWork(30000));
+    TLevels now;
+    const bool level = PumpUntil([&] { return (now = Levels()).AtMost(before); }, 30);
+    EXPECT_TRUE(level) << "after check " << i + 1 << ": " << Describe(now) << "; before: " << Describe(before);
+    if (!level) break;
+  }
+  platform.SetOwnerWindow(nullptr);
+  platform.WindowOf = nullptr;
+  host.reset();
+}
+
+}  // namespace
+}  // namespace oriskel_test
