@@ -13,6 +13,13 @@
 
 namespace aaedit {
 
+// The width of a code unit, from the cache; measured on `dc` (and cached)
+// the first time. Every cell's width is read through here.
+inline int CellCharWidth(TAEWindowHost& dc, char16_t c) {
+  const int cached = CharWidthCache[c];
+  return cached >= 0 ? cached : CachedCharWidth(dc, c);
+}
+
 struct TAECell {
   std::size_t Pos = 1;   // position (1-based) of the cell's first code unit
   std::size_t Next = 2;  // position right after the cell
@@ -51,12 +58,12 @@ private:
     const char16_t c = FText[pos - 1];
     std::size_t next = pos + 1;
     int width;
-    if (kind == akTab) {
+    if (kind != akTab && kind != akExHtml) {
+      width = CellCharWidth(FDc, c);
+    } else if (kind == akTab) {
       width = FTabWidth;
-    } else if (kind != akExHtml) {
-      width = CachedCharWidth(FDc, c);
     } else if (c == u'&') {
-      width = CachedCharWidth(FDc, static_cast<char16_t>(FAtts[pos].Value));
+      width = CellCharWidth(FDc, static_cast<char16_t>(FAtts[pos].Value));
       const std::size_t n = FText.size();
       while (next <= n && KindAt(next) == akExHtml && FText[next - 1] != u'&') ++next;
     } else {
