@@ -260,6 +260,10 @@ extern TAEDragKind DragKind;
 extern bool DragCopy;
 extern bool DragFill;
 
+class TAECellWalk;
+struct TAERowPaint;
+struct TAERun;
+
 // The character-art view.
 class TCustomAAEdit {
 public:
@@ -638,10 +642,25 @@ protected:
   void SetCursorShape(TAECursor cursor);
   // The host, creating the window first when it does not exist.
   TAEWindowHost& Window();
-  // Width of position `pos` (1..length) of a tokenised line, measured on dc.
-  int WidthAt(TAEWindowHost& dc, const TAEItem& item, std::size_t pos) const;
-  // Sum of the widths of a tokenised line's first `count` positions.
+  // --- Cells of a line, and the steps of painting a row ---------------------
+  // The walk over the cells of a tokenised line starting at positions
+  // first..last (AAEditWalk.h).
+  TAECellWalk Cells(const TAEItem& item, std::size_t first, std::size_t last);
+  // Sum of the widths of the cells starting at a tokenised line's first
+  // `count` positions.
   int WidthOf(const TAEItem& item, std::size_t count);
+  // A row of text: its runs, its line end, its line-number cell.
+  void PaintTextRow(TAERowPaint& row, TAEItem& item);
+  // The runs of like kind and selection from the left; answers the client x
+  // where they stopped, and whether they reached the line's end.
+  int PaintRuns(TAERowPaint& row, const TAEItem& item, bool& reachedEnd);
+  void PaintRun(TAERowPaint& row, const TAERun& run);
+  void PaintLineEnd(TAERowPaint& row, int x, bool selected);
+  void PaintMarginCell(TAERowPaint& row, const TAEItem& item);
+  // A background rectangle of the row, through the paint's background operation.
+  void PaintBackground(TAERowPaint& row, const TAERect& rect);
+  // The colour of the characters of `kind`, from its colour slot.
+  TColor KindColor(TAEAttKind kind, TAEColorSlot slot) const;
   // The line at `row` tokenised, or nullptr for a row outside the store.
   TAEItem* TokenisedLine(int row);
 

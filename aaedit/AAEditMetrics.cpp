@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "AAEdit.h"
+#include "AAEditWalk.h"
 
 namespace aaedit {
 
@@ -42,25 +43,20 @@ TAEItem* TCustomAAEdit::TokenisedLine(int row) {
   return &item;
 }
 
-int TCustomAAEdit::WidthAt(TAEWindowHost& dc, const TAEItem& item, std::size_t pos) const {
-  const char16_t c = item.Text[pos - 1];
-  const TAEAttKind kind = pos < item.Atts.size() ? item.Atts[pos].Kind : akNormal;
-  if (kind == akTab) return TabWidth;
-  if (kind == akExHtml) return c == u'&' ? CachedCharWidth(dc, item.Atts[pos].Value) : 0;
-  return CachedCharWidth(dc, c);
+TAECellWalk TCustomAAEdit::Cells(const TAEItem& item, std::size_t first, std::size_t last) {
+  return TAECellWalk(item, Window(), TabWidth, first, last);
 }
 
 int TCustomAAEdit::WidthOf(const TAEItem& item, std::size_t count) {
-  TAEWindowHost& dc = Window();
-  const std::size_t n = std::min(item.Text.size(), count);
   int sum = 0;
-  for (std::size_t pos = 1; pos <= n; ++pos) sum += WidthAt(dc, item, pos);
+  for (TAECellWalk cells = Cells(item, 1, count); !cells.Done(); cells.Step()) sum += cells->Width;
   return sum;
 }
 
 int TCustomAAEdit::PositionWidth(const TAEItem& item, int pos) {
   if (pos < 1 || static_cast<std::size_t>(pos) > item.Text.size()) return 0;
-  return WidthAt(Window(), item, static_cast<std::size_t>(pos));
+  const std::size_t p = static_cast<std::size_t>(pos);
+  return Cells(item, p, p)->Width;
 }
 
 int TCustomAAEdit::LineWidth(TAEItem& item) {
@@ -79,28 +75,15 @@ int TCustomAAEdit::XToCol(int x, int row) {
   if (row < 0 || row >= FLines.Count() || x <= 0) return 0;
   TAEItem* item = TokenisedLine(row);
   if (item->Text.empty()) return 0;
-  TAEWindowHost& dc = Window();
-  const std::u16string& text = item->Text;
-  const TAEAttRecs& atts = item->Atts;
-  const std::size_t n = text.size();
+  // The column before the first cell whose middle lies right of x; a cell
+  // is crossed whole, so the column never falls inside a reference.
   int sum = 0;
-  std::size_t i = 1;
-  while (i <= n) {
-    int w;
-    std::size_t next = i + 1;
-    if (atts[i].Kind == akExHtml) {
-      w = CachedCharWidth(dc, atts[i].Value);
-      while (next <= n && atts[next].Kind == akExHtml && text[next - 1] != u'&') ++next;
-    } else if (atts[i].Kind == akTab) {
-      w = TabWidth;
-    } else {
-      w = CachedCharWidth(dc, text[i - 1]);
-    }
-    if (sum + w / 2 > x) break;
-    sum += w;
-    i = next;
+  TAECellWalk cells = Cells(*item, 1, item->Text.size());
+  for (; !cells.Done(); cells.Step()) {
+    if (sum + cells->Width / 2 > x) break;
+    sum += cells->Width;
   }
-  return static_cast<int>(std::min<std::size_t>(i - 1, INT_MAX));
+  return static_cast<int>(std::min<std::size_t>(cells->Pos - 1, INT_MAX));
 }
 
 int TCustomAAEdit::YToRow(int clientY) const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "AAEdit.h"
+#include "AAEditWalk.h"
 
 namespace aaedit {
 
@@ -66,165 +67,243 @@ void TCustomAAEdit::WMPaint(TAEMessage& message) {
   message.Result = 0;
 }
 
+// What the steps of painting one row share: the surface, the paint's objects
+// and operations, the row's place and the part of it to paint, its
+// selection states.
+struct TAERowPaint {
+  using MarkOp = void (TCustomAAEdit::*)(TAESurface&, int, int, const TAEBrush&, int, int);
+  using BkOp = void (TCustomAAEdit::*)(TAESurface&, const TAERect&, const TAEBrush&, int);
+
+  TAERowPaint(TAESurface& dc, const TAEPaintObjects& objects) : Dc(dc), Objects(objects) {}
+
+  TAESurface& Dc;
+  const TAEPaintObjects& Objects;
+  MarkOp SglMark = nullptr;
+  MarkOp DblMark = nullptr;
+  BkOp Bk = nullptr;
+  int X0 = 0;  // client x of column 0
+  int XL = 0;  // the text area's part of the update rectangle, left..right
+  int XR = 0;
+  int Row = 0;
+  int RowTop = 0;
+  int VisTop = 0;  // the row's top below the top strip
+  int RowBottom = 0;
+  TAESelectArray Sel;
+  std::u16string Refs;  // the characters a run's references stand for
+};
+
+// A run of cells of like kind and selection state: positions First..Last.
+struct TAERun {
+  std::size_t First = 1;
+  std::size_t Last = 1;
+  TAEAttKind Kind = akNormal;
+  bool Selected = false;
+  const TAEKindRow* Info = nullptr;
+  const char16_t* Text = nullptr;
+  int X = 0;
+  int Width = 0;
+};
+
 void TCustomAAEdit::PaintLines(TAESurface& dc, const TAERect& R) {
   if (LineHeight <= 0) return;
-  TAEWindowHost& measure = Window();
+  Window();  // the rows are measured on the view's window
   dc.SelectFont(FFont);
   TAEPaintObjects objects;
   PaintObjectsScope scope(dc, objects, FPaint, *this);
   dc.SetBkMode(true);
 
-  using MarkOp = void (TCustomAAEdit::*)(TAESurface&, int, int, const TAEBrush&, int, int);
-  const MarkOp sglMark = SpcSglMarkStyle == 0   ? &TCustomAAEdit::DrawSpcSglLine
-                         : SpcSglMarkStyle == 1 ? &TCustomAAEdit::DrawSpcSglLowBox
-                                                : &TCustomAAEdit::DrawSpcSglBox;
-  const MarkOp dblMark = SpcDblMarkStyle == 0   ? &TCustomAAEdit::DrawSpcDblLine
-                         : SpcDblMarkStyle == 1 ? &TCustomAAEdit::DrawSpcDblLowBox
-                                                : &TCustomAAEdit::DrawSpcDblBox;
-  using BkOp = void (TCustomAAEdit::*)(TAESurface&, const TAERect&, const TAEBrush&, int);
   const bool picture = FBkPicture && FBkPicture->Height() >= 1;
-  const BkOp bkOp = picture ? (FShowGrid ? &TCustomAAEdit::DrawBkPictureGrid : &TCustomAAEdit::DrawBkPicture)
-                            : (FShowGrid ? &TCustomAAEdit::DrawBkGrid : &TCustomAAEdit::DrawBk);
-  const auto background = [&](const TAERect& r, int row) {
-    if (!IsEmpty(r)) (this->*bkOp)(dc, r, objects.Bk, row);
-  };
-
-  const int x0 = LeftMargin - HorzPos;
-  const int xL = std::max(LeftMargin, R.Left);
-  const int xR = std::min(ClientWidth, R.Right);
-  int row = std::max(0, (R.Top + VertPos - TopMargin) / LineHeight);
-  int rowTop = TopMargin + row * LineHeight - VertPos;
-  TAESelectArray S;
-  std::u16string refs;
-
-  while (rowTop < R.Bottom) {
-    const int visTop = std::max(TopMargin, rowTop);
-    const int rowBottom = rowTop + LineHeight;
+  TAERowPaint row{dc, objects};
+  row.SglMark = SpcSglMarkStyle == 0   ? &TCustomAAEdit::DrawSpcSglLine
+                : SpcSglMarkStyle == 1 ? &TCustomAAEdit::DrawSpcSglLowBox
+                                       : &TCustomAAEdit::DrawSpcSglBox;
+  row.DblMark = SpcDblMarkStyle == 0   ? &TCustomAAEdit::DrawSpcDblLine
+                : SpcDblMarkStyle == 1 ? &TCustomAAEdit::DrawSpcDblLowBox
+                                       : &TCustomAAEdit::DrawSpcDblBox;
+  row.Bk = picture ? (FShowGrid ? &TCustomAAEdit::DrawBkPictureGrid : &TCustomAAEdit::DrawBkPicture)
+                   : (FShowGrid ? &TCustomAAEdit::DrawBkGrid : &TCustomAAEdit::DrawBk);
+  row.X0 = LeftMargin - HorzPos;
+  row.XL = std::max(LeftMargin, R.Left);
+  row.XR = std::min(ClientWidth, R.Right);
+  row.Row = std::max(0, (R.Top + VertPos - TopMargin) / LineHeight);
+  row.RowTop = TopMargin + row.Row * LineHeight - VertPos;
+  while (row.RowTop < R.Bottom) {
+    row.VisTop = std::max(TopMargin, row.RowTop);
+    row.RowBottom = row.RowTop + LineHeight;
     dc.SelectPen(objects.Grid);
-    if (FHideText || row >= FLines.Count()) {
-      background({0, visTop, ClientWidth, rowBottom}, row);
+    if (FHideText || row.Row >= FLines.Count()) {
+      PaintBackground(row, {0, row.VisTop, ClientWidth, row.RowBottom});
     } else {
-      TAEItem& L = FLines.Get(row);
-      if (L.Dirty) ParseItem(L);
-      const int n = static_cast<int>(L.Text.size());
-      S.assign(static_cast<std::size_t>(n) + 2, aSelNone);
-      GetLineSelection(row, n, S);
-      const TAERect clip{xL, visTop, xR, std::max(visTop, rowBottom)};
-      dc.SetClipRect(&clip);
-
-      const auto kindAt = [&L](int p) { return L.Atts[static_cast<std::size_t>(p)].Kind; };
-      int x = x0;
-      int p = 1;
-      while (p <= n) {
-        const TAEAttKind k = kindAt(p);
-        const TAESelection sel = S[static_cast<std::size_t>(p)];
-        int q = p;
-        while (q < n && kindAt(q + 1) == k && S[static_cast<std::size_t>(q) + 1] == sel) ++q;
-        const int count = q - p + 1;
-        const bool selected = sel == aSelTrue;
-        const char16_t* text = L.Text.data() + (p - 1);
-
-        int w = 0;
-        if (k == akSpcSgl || k == akSpcErr) {
-          w = count * SpcSglWidth;
-        } else if (k == akSpcDbl) {
-          w = count * SpcDblWidth;
-        } else if (k == akTab) {
-          w = count * TabWidth;
-        } else if (k == akExHtml) {
-          refs.clear();
-          for (int i = p; i <= q; ++i) {
-            const std::uint16_t v = L.Atts[static_cast<std::size_t>(i)].Value;
-            if (v != 0) refs.push_back(static_cast<char16_t>(v));
-          }
-          w = dc.TextExtent(refs).cx;
-        } else if (k <= akLink) {
-          for (int i = 0; i < count; ++i) w += CachedCharWidth(measure, text[i]);
-        }
-
-        if (x + w > xL && k <= akTab) {
-          const TAERect cell = k == akTab ? TAERect{x, visTop, x + w, rowBottom}
-                                          : TAERect{std::max(xL, x), visTop, std::min(xR, x + w), rowBottom};
-          if (selected) {
-            dc.FillRect(cell, objects.Sel);
-          } else {
-            background(cell, row);
-          }
-          const auto textIn = [&](TColor color) { DrawTextRun(dc, x, selected ? FColorTextSel : color, text, count, rowTop); };
-          if (k == akNormal) {
-            textIn(TextColor);
-          } else if (k <= akKeyword10) {
-            textIn(KindColors[static_cast<std::size_t>(k) - 1]);
-          } else if (k == akSjisErr) {
-            textIn(FColorSjisErr);
-          } else if (k < akLink) {
-            textIn(KindColors[k]);
-          } else if (k == akLink) {
-            textIn(FColorLink);
-          } else if (k == akSpcSgl) {
-            if (FShowSpcSgl) (this->*sglMark)(dc, x, selected ? 1 : 0, selected ? objects.SpcSel : objects.SpcSgl, count, rowTop);
-          } else if (k == akSpcDbl) {
-            if (FShowSpcDbl) (this->*dblMark)(dc, x, selected ? 1 : 0, selected ? objects.SpcSel : objects.SpcDbl, count, rowTop);
-          } else if (k == akSpcErr) {
-            const TAEBrush* brush = nullptr;
-            if (selected && (FShowSpcErr || FShowSpcSgl)) {
-              brush = &objects.SpcSel;
-            } else if (FShowSpcErr) {
-              brush = &objects.SpcErr;
-            } else if (FShowSpcSgl) {
-              brush = &objects.SpcSgl;
-            }
-            if (brush != nullptr) (this->*sglMark)(dc, x, selected ? 1 : 0, *brush, count, rowTop);
-          } else if (k == akExHtml) {
-            DrawTextRun(dc, x, selected ? FColorTextSel : FColorExHtml, refs.data(), static_cast<int>(refs.size()), rowTop);
-          } else if (k == akTab && FShowTab) {
-            dc.SetTextColor(selected ? FColorCRSel : FColorCR);
-            dc.SetBkMode(true);
-            DrawTabMarks(dc, x, count, rowTop);
-          }
-        }
-        x += w;
-        p = q + 1;
-        if (x > xR) break;
-      }
-
-      if (p == n + 1) {
-        if (row != FLines.Count() - 1) {
-          if (x + CRMarkWidth > xL && x < xR) {
-            const bool endSelected = S[static_cast<std::size_t>(n) + 1] == aSelCRTrue;
-            const TAERect cell{std::max(xL, x), visTop, std::min(xR, x + CRMarkWidth), rowBottom};
-            if (endSelected) {
-              dc.FillRect(cell, objects.Sel);
-            } else {
-              background(cell, row);
-            }
-            if (FShowCR) DrawTextRun(dc, x, endSelected ? FColorCRSel : FColorCR, &CRMark, 1, rowTop);
-          }
-          background({x + CRMarkWidth, visTop, xR, rowBottom}, row);
-        } else {
-          background({std::max(xL, x), visTop, xR, rowBottom}, row);
-          if (FShowEOF && x + EOFWidth > xL && x < xR) {
-            dc.SetTextColor(FColorCR);
-            dc.TextOut(x, rowTop, u"[EOF]");
-          }
-        }
-      }
-      dc.SetClipRect(nullptr);
-
-      const TAERect marginClip{0, visTop, LeftMargin, std::max(visTop, rowBottom)};
-      dc.SetClipRect(&marginClip);
-      const TAERect cell{0, visTop, LeftMargin, rowBottom};
-      if (FShowLineNo) {
-        DrawLineNo(dc, cell, L.TextLen > 255, rowTop, row);
-      } else {
-        dc.FillRect(cell, objects.Bk);
-      }
-      dc.SetClipRect(nullptr);
+      PaintTextRow(row, FLines.Get(row.Row));
     }
-    rowTop += LineHeight;
-    ++row;
-    if (rowTop > ClientHeight) break;
+    row.RowTop += LineHeight;
+    ++row.Row;
+    if (row.RowTop > ClientHeight) break;
   }
+}
+
+void TCustomAAEdit::PaintBackground(TAERowPaint& row, const TAERect& rect) {
+  if (!IsEmpty(rect)) (this->*row.Bk)(row.Dc, rect, row.Objects.Bk, row.Row);
+}
+
+void TCustomAAEdit::PaintTextRow(TAERowPaint& row, TAEItem& item) {
+  if (item.Dirty) ParseItem(item);
+  const int n = static_cast<int>(item.Text.size());
+  row.Sel.assign(static_cast<std::size_t>(n) + 2, aSelNone);
+  GetLineSelection(row.Row, n, row.Sel);
+  const TAERect clip{row.XL, row.VisTop, row.XR, std::max(row.VisTop, row.RowBottom)};
+  row.Dc.SetClipRect(&clip);
+  bool reachedEnd = false;
+  const int x = PaintRuns(row, item, reachedEnd);
+  if (reachedEnd) PaintLineEnd(row, x, row.Sel[static_cast<std::size_t>(n) + 1] == aSelCRTrue);
+  row.Dc.SetClipRect(nullptr);
+  PaintMarginCell(row, item);
+}
+
+int TCustomAAEdit::PaintRuns(TAERowPaint& row, const TAEItem& item, bool& reachedEnd) {
+  int x = row.X0;
+  TAECellWalk cells = Cells(item, 1, item.Text.size());
+  while (!cells.Done()) {
+    TAERun run;
+    run.First = cells->Pos;
+    run.Kind = cells->Kind;
+    run.Info = &KindRow(run.Kind);
+    const TAESelection sel = row.Sel[run.First];
+    run.Selected = sel == aSelTrue;
+    run.Text = item.Text.data() + (run.First - 1);
+    run.X = x;
+    int glyphs = 0;
+    if (run.Info->Width == TAERunWidth::Referenced) row.Refs.clear();
+    do {
+      glyphs += cells->Width;
+      run.Last = cells->Next - 1;
+      if (run.Info->Width == TAERunWidth::Referenced) {
+        const std::uint16_t v = item.Atts[cells->Pos].Value;
+        if (v != 0) row.Refs.push_back(static_cast<char16_t>(v));
+      }
+      cells.Step();
+    } while (!cells.Done() && cells->Kind == run.Kind && row.Sel[cells->Pos] == sel);
+    const int count = static_cast<int>(run.Last - run.First + 1);
+    switch (run.Info->Width) {
+      case TAERunWidth::Glyphs:
+      case TAERunWidth::Tab: run.Width = glyphs; break;
+      case TAERunWidth::SpcSgl: run.Width = count * SpcSglWidth; break;
+      case TAERunWidth::SpcDbl: run.Width = count * SpcDblWidth; break;
+      case TAERunWidth::Referenced: run.Width = row.Dc.TextExtent(row.Refs).cx; break;
+      case TAERunWidth::None: run.Width = 0; break;
+    }
+    if (x + run.Width > row.XL && run.Info->Width != TAERunWidth::None) PaintRun(row, run);
+    x += run.Width;
+    if (x > row.XR) break;
+  }
+  reachedEnd = cells.Done();
+  return x;
+}
+
+void TCustomAAEdit::PaintRun(TAERowPaint& row, const TAERun& run) {
+  TAESurface& dc = row.Dc;
+  const int x = run.X;
+  const int w = run.Width;
+  const int count = static_cast<int>(run.Last - run.First + 1);
+  const bool selected = run.Selected;
+  const TAEPaintObjects& objects = row.Objects;
+  const TAERect cell = run.Info->Width == TAERunWidth::Tab
+                           ? TAERect{x, row.VisTop, x + w, row.RowBottom}
+                           : TAERect{std::max(row.XL, x), row.VisTop, std::min(row.XR, x + w), row.RowBottom};
+  if (selected) {
+    dc.FillRect(cell, objects.Sel);
+  } else {
+    PaintBackground(row, cell);
+  }
+
+  const TAEColorSlot slot = run.Info->Color;
+  if (slot != TAEColorSlot::None) {
+    const TColor color = selected ? FColorTextSel : KindColor(run.Kind, slot);
+    if (run.Info->Width == TAERunWidth::Referenced) {
+      DrawTextRun(dc, x, color, row.Refs.data(), static_cast<int>(row.Refs.size()), row.RowTop);
+    } else {
+      DrawTextRun(dc, x, color, run.Text, count, row.RowTop);
+    }
+  }
+  const int flag = selected ? 1 : 0;
+  switch (run.Info->Mark) {
+    case TAEKindMark::None: break;
+    case TAEKindMark::SpcSgl:
+      if (FShowSpcSgl) (this->*row.SglMark)(dc, x, flag, selected ? objects.SpcSel : objects.SpcSgl, count, row.RowTop);
+      break;
+    case TAEKindMark::SpcDbl:
+      if (FShowSpcDbl) (this->*row.DblMark)(dc, x, flag, selected ? objects.SpcSel : objects.SpcDbl, count, row.RowTop);
+      break;
+    case TAEKindMark::SpcErr: {
+      // A space in an error position: its own mark, else an ordinary space's.
+      const TAEBrush* brush = nullptr;
+      if (selected && (FShowSpcErr || FShowSpcSgl)) {
+        brush = &objects.SpcSel;
+      } else if (FShowSpcErr) {
+        brush = &objects.SpcErr;
+      } else if (FShowSpcSgl) {
+        brush = &objects.SpcSgl;
+      }
+      if (brush != nullptr) (this->*row.SglMark)(dc, x, flag, *brush, count, row.RowTop);
+      break;
+    }
+    case TAEKindMark::Tab:
+      if (FShowTab) {
+        dc.SetTextColor(selected ? FColorCRSel : FColorCR);
+        dc.SetBkMode(true);
+        DrawTabMarks(dc, x, count, row.RowTop);
+      }
+      break;
+  }
+}
+
+TColor TCustomAAEdit::KindColor(TAEAttKind kind, TAEColorSlot slot) const {
+  switch (slot) {
+    case TAEColorSlot::Text: return TextColor;
+    case TAEColorSlot::KeywordGroup: return KindColors[static_cast<std::size_t>(kind) - 1];
+    case TAEColorSlot::SjisErr: return FColorSjisErr;
+    case TAEColorSlot::UserKind: return KindColors[kind];
+    case TAEColorSlot::Link: return FColorLink;
+    case TAEColorSlot::ExHtml: return FColorExHtml;
+    case TAEColorSlot::None: break;
+  }
+  return TextColor;
+}
+
+void TCustomAAEdit::PaintLineEnd(TAERowPaint& row, int x, bool selected) {
+  TAESurface& dc = row.Dc;
+  if (row.Row != FLines.Count() - 1) {
+    if (x + CRMarkWidth > row.XL && x < row.XR) {
+      const TAERect cell{std::max(row.XL, x), row.VisTop, std::min(row.XR, x + CRMarkWidth), row.RowBottom};
+      if (selected) {
+        dc.FillRect(cell, row.Objects.Sel);
+      } else {
+        PaintBackground(row, cell);
+      }
+      if (FShowCR) DrawTextRun(dc, x, selected ? FColorCRSel : FColorCR, &CRMark, 1, row.RowTop);
+    }
+    PaintBackground(row, {x + CRMarkWidth, row.VisTop, row.XR, row.RowBottom});
+  } else {
+    // The end of the text is never shown selected.
+    PaintBackground(row, {std::max(row.XL, x), row.VisTop, row.XR, row.RowBottom});
+    if (FShowEOF && x + EOFWidth > row.XL && x < row.XR) {
+      dc.SetTextColor(FColorCR);
+      dc.TextOut(x, row.RowTop, u"[EOF]");
+    }
+  }
+}
+
+void TCustomAAEdit::PaintMarginCell(TAERowPaint& row, const TAEItem& item) {
+  TAESurface& dc = row.Dc;
+  const TAERect marginClip{0, row.VisTop, LeftMargin, std::max(row.VisTop, row.RowBottom)};
+  dc.SetClipRect(&marginClip);
+  const TAERect cell{0, row.VisTop, LeftMargin, row.RowBottom};
+  if (FShowLineNo) {
+    DrawLineNo(dc, cell, item.TextLen > 255, row.RowTop, row.Row);
+  } else {
+    dc.FillRect(cell, row.Objects.Bk);
+  }
+  dc.SetClipRect(nullptr);
 }
 
 void TCustomAAEdit::GetLineSelection(int row, int n, TAESelectArray& S) {
@@ -261,31 +340,17 @@ void TCustomAAEdit::GetLineSelection(int row, int n, TAESelectArray& S) {
 }
 
 void TCustomAAEdit::GetBoxSelection(const TAEItem& L, TAESelectArray& S) {
-  TAEWindowHost& dc = Window();
-  const std::size_t n = std::min(L.Text.size(), L.Atts.empty() ? 0 : L.Atts.size() - 1);
+  const std::size_t covered = std::min(L.Text.size(), L.Atts.empty() ? 0 : L.Atts.size() - 1);
   int x = 0;
-  std::size_t i = 1;
-  while (i <= n) {
-    const TAEAttRec& att = L.Atts[i];
-    const char16_t c = L.Text[i - 1];
-    int w;
-    std::size_t next = i + 1;
-    if (att.Kind == akExHtml && c == u'&') {
-      w = CachedCharWidth(dc, att.Value);
-      const int centre = x + w / 2;
-      if (BoxRect.Left < centre && centre <= BoxRect.Right) {
-        S[i] = aSelTrue;
-        while (next <= n && L.Atts[next].Kind == akExHtml && L.Text[next - 1] != u'&') S[next++] = aSelTrue;
-      }
-    } else if (att.Kind == akExHtml) {
-      w = 0;
-    } else {
-      w = att.Kind == akTab ? TabWidth : CachedCharWidth(dc, c);
-      const int centre = x + w / 2;
-      if (BoxRect.Left < centre && centre <= BoxRect.Right) S[i] = aSelTrue;
-    }
-    i = next;
-    x += w;
+  for (TAECellWalk cells = Cells(L, 1, covered); !cells.Done(); cells.Step()) {
+    const TAECell& cell = *cells;
+    const int centre = x + cell.Width / 2;
+    // A piece of a reference without its "&" is never marked on its own.
+    const bool orphan = cell.Kind == akExHtml && L.Text[cell.Pos - 1] != u'&';
+    if (!orphan && BoxRect.Left < centre && centre <= BoxRect.Right)
+      std::fill(S.begin() + static_cast<std::ptrdiff_t>(cell.Pos), S.begin() + static_cast<std::ptrdiff_t>(cell.Next),
+                aSelTrue);
+    x += cell.Width;
     if (x > BoxRect.Right) break;
   }
 }

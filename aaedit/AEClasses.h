@@ -6,6 +6,7 @@
 // line's attributes belongs to character i of its text, element 0 to none.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -37,6 +38,59 @@ constexpr TAEAttKind akTab = 272;
 
 // Number of keyword groups; group g (1-based) marks its matches with kind g.
 constexpr int KeywordGroupCount = 10;
+
+// What a token kind means to the view, one row per kind or range of kinds
+// (TAEKindRow). A new kind is a row in KindRows plus its tokenizer rule.
+
+// How painting measures a run of like kind: the cached widths of its
+// characters, a space or tab width per character, the extent of the
+// characters its references stand for, or nothing (a run not painted).
+enum class TAERunWidth : std::uint8_t { Glyphs, SpcSgl, SpcDbl, Tab, Referenced, None };
+
+// The colour a kind's characters are drawn in; None draws no characters.
+enum class TAEColorSlot : std::uint8_t {
+  None,
+  Text,          // the font colour
+  KeywordGroup,  // KindColors[kind - 1]
+  SjisErr,       // ColorSjisErr
+  UserKind,      // KindColors[kind]
+  Link,          // ColorLink
+  ExHtml,        // ColorExHtml, for the characters references stand for
+};
+
+// The mark painting draws in a kind's cells instead of characters.
+enum class TAEKindMark : std::uint8_t { None, SpcSgl, SpcDbl, SpcErr, Tab };
+
+struct TAEKindRow {
+  TAEAttKind First;
+  TAEAttKind Last;
+  TAERunWidth Width;
+  TAEColorSlot Color;
+  TAEKindMark Mark;
+  // The word-selection class of the kind's characters; 0 leaves it to the
+  // Unicode block of the character.
+  std::uint16_t WordClass;
+};
+
+// Every kind from 0 to 65535 falls into exactly one row, in ascending order.
+inline constexpr std::array<TAEKindRow, 11> KindRows = {{
+    {akNormal, akNormal, TAERunWidth::Glyphs, TAEColorSlot::Text, TAEKindMark::None, 0},
+    {akKeyword1, akKeyword10, TAERunWidth::Glyphs, TAEColorSlot::KeywordGroup, TAEKindMark::None, 8},
+    {akSjisErr, akSjisErr, TAERunWidth::Glyphs, TAEColorSlot::SjisErr, TAEKindMark::None, 0},
+    {akSjisErr + 1, akLink - 1, TAERunWidth::Glyphs, TAEColorSlot::UserKind, TAEKindMark::None, 0},
+    {akLink, akLink, TAERunWidth::Glyphs, TAEColorSlot::Link, TAEKindMark::None, 2},
+    {akSpcSgl, akSpcSgl, TAERunWidth::SpcSgl, TAEColorSlot::None, TAEKindMark::SpcSgl, 1},
+    {akSpcDbl, akSpcDbl, TAERunWidth::SpcDbl, TAEColorSlot::None, TAEKindMark::SpcDbl, 1},
+    {akSpcErr, akSpcErr, TAERunWidth::SpcSgl, TAEColorSlot::None, TAEKindMark::SpcErr, 1},
+    {akExHtml, akExHtml, TAERunWidth::Referenced, TAEColorSlot::ExHtml, TAEKindMark::None, 3},
+    {akTab, akTab, TAERunWidth::Tab, TAEColorSlot::None, TAEKindMark::Tab, 4},
+    // Kinds past the last known one (only a user tokenizer sets them): not
+    // painted; they measure as their characters.
+    {akTab + 1, 0xFFFF, TAERunWidth::None, TAEColorSlot::None, TAEKindMark::None, 0},
+}};
+
+// The row of `kind`.
+const TAEKindRow& KindRow(TAEAttKind kind) noexcept;
 
 // Token attributes of one character.
 struct TAEAttRec {

@@ -24,6 +24,37 @@ TEST(AEClassesTest, TokenKindsHaveTheirStoredNumbers) {
   EXPECT_EQ(sizeof(TAEAttRec), 4u);
 }
 
+TEST(AEClassesTest, EveryKindFindsItsRowAtEitherEndOfEachRange) {
+  struct Case {
+    int kind;
+    TAERunWidth width;
+    TAEColorSlot color;
+    TAEKindMark mark;
+    int wordClass;
+  };
+  using W = TAERunWidth;
+  using C = TAEColorSlot;
+  using M = TAEKindMark;
+  const std::vector<Case> cases = {
+      {0, W::Glyphs, C::Text, M::None, 0},           {1, W::Glyphs, C::KeywordGroup, M::None, 8},
+      {10, W::Glyphs, C::KeywordGroup, M::None, 8},  {11, W::Glyphs, C::SjisErr, M::None, 0},
+      {12, W::Glyphs, C::UserKind, M::None, 0},      {266, W::Glyphs, C::UserKind, M::None, 0},
+      {267, W::Glyphs, C::Link, M::None, 2},         {268, W::SpcSgl, C::None, M::SpcSgl, 1},
+      {269, W::SpcDbl, C::None, M::SpcDbl, 1},       {270, W::SpcSgl, C::None, M::SpcErr, 1},
+      {271, W::Referenced, C::ExHtml, M::None, 3},   {272, W::Tab, C::None, M::Tab, 4},
+      {273, W::None, C::None, M::None, 0},           {65535, W::None, C::None, M::None, 0},
+  };
+  for (const Case& c : cases) {
+    const TAEKindRow& row = KindRow(static_cast<TAEAttKind>(c.kind));
+    EXPECT_LE(row.First, c.kind);
+    EXPECT_GE(row.Last, c.kind);
+    EXPECT_EQ(row.Width, c.width) << "kind " << c.kind;
+    EXPECT_EQ(row.Color, c.color) << "kind " << c.kind;
+    EXPECT_EQ(row.Mark, c.mark) << "kind " << c.kind;
+    EXPECT_EQ(row.WordClass, c.wordClass) << "kind " << c.kind;
+  }
+}
+
 TEST(AEClassesTest, IsLinkCharAcceptsExactlyAsciiAlphanumericsAndTwelveMarks) {
   const std::u16string marks = u"#%&+-./:=?_~";
   int accepted = 0;

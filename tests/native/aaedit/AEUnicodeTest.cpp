@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -101,6 +103,38 @@ TEST(GetUnicodeBlock, ClassifiesEveryCodeUnitInsideItsRange) {
         ADD_FAILURE() << Hex(c) << " is class " << got << ", expected " << r.cls;
         break;  // one report per range
       }
+    }
+  }
+}
+
+// The range table the classifier is built from: sorted, one row per range of
+// the list above, so that every block boundary answers as that list says; and
+// a search of it with upper_bound answers as the classifier for every code unit.
+TEST(UnicodeBlockRanges, IsSortedAndHoldsTheRangesWithTheirClasses) {
+  const auto& table = aaedit::UnicodeBlockRanges;
+  EXPECT_TRUE(std::is_sorted(table.begin(), table.end(),
+                             [](const aaedit::TAEBlockRange& a, const aaedit::TAEBlockRange& b) {
+                               return a.First < b.First;
+                             }));
+  ASSERT_EQ(table.size(), kRanges.size());
+  for (std::size_t i = 0; i < kRanges.size(); ++i) {
+    EXPECT_EQ(table[i].First, kRanges[i].first) << "row " << i;
+    EXPECT_EQ(table[i].Class, kRanges[i].cls) << Hex(kRanges[i].first);
+  }
+}
+
+TEST(UnicodeBlockRanges, SearchedWithUpperBoundAnswersAsGetUnicodeBlock) {
+  const auto& table = aaedit::UnicodeBlockRanges;
+  for (std::uint32_t c = 0; c <= 0xFFFF; ++c) {
+    const auto after = std::upper_bound(table.begin(), table.end(), c,
+                                        [](std::uint32_t unit, const aaedit::TAEBlockRange& r) {
+                                          return unit < r.First;
+                                        });
+    ASSERT_NE(after, table.begin());
+    const std::uint16_t got = GetUnicodeBlock(static_cast<char16_t>(c));
+    if (got != std::prev(after)->Class) {
+      ADD_FAILURE() << Hex(c) << " is class " << got << ", the table says " << std::prev(after)->Class;
+      break;
     }
   }
 }
