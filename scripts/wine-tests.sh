@@ -71,10 +71,13 @@ fi
 if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_paint_bench.exe" ]; then
   "$WINE64" "$(dirname "$exe")/oriskel_paint_bench.exe"
 fi
-# Figures only (ORISKEL_WINE_BENCH=1): typing and pasting in the view against
-# Wine's EDIT and RichEdit controls.
+# Figures only (ORISKEL_WINE_BENCH=1): edits with their repaint in the view
+# against Wine's EDIT and RichEdit controls, and the memory a long text takes.
 if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_edit_bench.exe" ]; then
   "$WINE64" "$(dirname "$exe")/oriskel_edit_bench.exe"
+fi
+if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_memory_bench.exe" ]; then
+  "$WINE64" "$(dirname "$exe")/oriskel_memory_bench.exe"
 fi
 if [ "$status" -ne 0 ]; then
   echo "wine-tests.sh: the tests failed (status $status); last lines of the board server's log:" >&2
