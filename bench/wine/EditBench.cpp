@@ -322,10 +322,14 @@ int main() {
       const char* Name;
       std::vector<double> Figures;
     };
-    std::vector<TRow> rows;
     const TMake makeView = [](HWND p) { return std::unique_ptr<TControl>(new TViewControl(p)); };
     const TMake makeEdit = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"EDIT")); };
     const TMake makeRich = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"RICHEDIT50W")); };
+    // A first pass of each control over a short text, not counted: the
+    // first control measured would otherwise pay for what the process sets
+    // up once (fonts, caret, the classes' first windows).
+    for (const TMake* make : {&makeView, &makeEdit, &makeRich}) Run(*make, frame.Wnd(), 1000, "warm-up");
+    std::vector<TRow> rows;
     rows.push_back({"view, 10000 lines", Run(makeView, frame.Wnd(), 10000, "view")});
     rows.push_back({"view, 100000 lines", Run(makeView, frame.Wnd(), 100000, "view")});
     rows.push_back({"EDIT, 10000 lines", Run(makeEdit, frame.Wnd(), 10000, "EDIT")});
