@@ -637,6 +637,8 @@ protected:
   // (TextAreaHeight as last computed).
   void PushVertRange();
   void PushHorzRange();
+  // `pos` limited to the vertical scroll range, as SetVertPos limits it.
+  int ClampedVertPos(int pos) const;
 
   TColor Resolve(TColor color) const;
   void SetCursorShape(TAECursor cursor);

@@ -276,7 +276,10 @@ void TCustomAAEdit::AfterEdit(bool linesChanged) {
   NormalizeSelection();
   if (linesChanged) {
     UpdateScrollBars(true, false);
-    ClampScrollPos();
+    // The new range moves the view only when it cuts the position off; an
+    // unchanged position needs no repaint beyond what the edit invalidated.
+    if (ClampedVertPos(VertPos) != VertPos) SetVertPos(VertPos);
+    SetHorzPos(HorzPos);
   }
   ScrollToCaret();
   DoChangeText();

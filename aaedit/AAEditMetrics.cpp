@@ -151,14 +151,14 @@ void TCustomAAEdit::UpdateScrollBars(bool vertical, bool horizontal) {
   if (horizontal) PushHorzRange();
 }
 
-void TCustomAAEdit::SetVertPos(int pos) {
+int TCustomAAEdit::ClampedVertPos(int pos) const {
   const int content = (FLines.Count() + 3) * LineHeight;
-  if (pos < 0 || content < TextAreaHeight) {
-    pos = 0;
-  } else if (pos > content - TextAreaHeight) {
-    pos = content - TextAreaHeight;
-  }
-  VertPos = pos;
+  if (pos < 0 || content < TextAreaHeight) return 0;
+  return std::min(pos, content - TextAreaHeight);
+}
+
+void TCustomAAEdit::SetVertPos(int pos) {
+  VertPos = ClampedVertPos(pos);
   UpdateCaret(false);
   Window().SetScrollPos(AE_SB_VERT, VertPos, true);
   const TAERect textArea{0, TopMargin, ClientWidth, ClientHeight};

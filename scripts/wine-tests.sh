@@ -87,10 +87,15 @@ fi
 if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_paint_bench.exe" ]; then
   "$WINE64" "$(dirname "$exe")/oriskel_paint_bench.exe"
 fi
-# Figures only (ORISKEL_WINE_BENCH=1): typing and pasting in the view against
-# Wine's EDIT and RichEdit controls.
+# Figures only (ORISKEL_WINE_BENCH=1): edits with their repaint in the view
+# against Wine's EDIT and RichEdit controls.
 if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_edit_bench.exe" ]; then
   "$WINE64" "$(dirname "$exe")/oriskel_edit_bench.exe"
+fi
+# Figures only (ORISKEL_WINE_BENCH=1): the memory 100,000 lines take in the
+# view against EDIT.
+if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_view_memory_bench.exe" ]; then
+  "$WINE64" "$(dirname "$exe")/oriskel_view_memory_bench.exe"
 fi
 # Figures only (ORISKEL_WINE_BENCH=1): memory over a long watch, the program
 # beside a bare edit control fed the same log. A short run by default;

@@ -124,22 +124,26 @@ enum : UINT {
   kCmdViewInfo = 104,
 };
 
-HMENU CreateEditMenuBar() {
-  HMENU edit = CreatePopupMenu();
-  AppendMenuW(edit, MF_STRING, kCmdOverlayPaste, L"&Overlay paste");
-  AppendMenuW(edit, MF_STRING, kCmdOverlayPasteTrim, L"Overlay paste, blank edges &transparent");
-  AppendMenuW(edit, MF_STRING, kCmdFillBox, L"&Fill box with full-width spaces");
-  AppendMenuW(edit, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(edit, MF_STRING, kCmdViewInfo, L"View &info...");
-  HMENU bar = CreateMenu();
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(edit), L"&Edit");
+// The menu bar of the editor; empty when the system gives no menu.
+TMenu CreateEditMenuBar() {
+  TMenu edit(CreatePopupMenu());
+  TMenu bar(CreateMenu());
+  if (!edit || !bar) return TMenu();
+  AppendMenuW(edit.get(), MF_STRING, kCmdOverlayPaste, L"&Overlay paste");
+  AppendMenuW(edit.get(), MF_STRING, kCmdOverlayPasteTrim, L"Overlay paste, blank edges &transparent");
+  AppendMenuW(edit.get(), MF_STRING, kCmdFillBox, L"&Fill box with full-width spaces");
+  AppendMenuW(edit.get(), MF_SEPARATOR, 0, nullptr);
+  AppendMenuW(edit.get(), MF_STRING, kCmdViewInfo, L"View &info...");
+  // The bar owns the submenu once it holds it.
+  if (AppendMenuW(bar.get(), MF_POPUP, reinterpret_cast<UINT_PTR>(edit.get()), L"&Edit")) edit.release();
   return bar;
 }
 
 // The clipboard's text (CF_UNICODETEXT, which the system also makes from the
 // other text formats); false when it holds none or cannot be opened.
 bool ClipboardText(HWND owner, std::wstring& text) {
-  if (!OpenClipboard(owner)) return false;
+  const TOpenClipboard clipboard(owner);
+  if (!clipboard.Opened()) return false;
   bool ok = false;
   if (HANDLE block = GetClipboardData(CF_UNICODETEXT)) {
     if (const auto* data = static_cast<const wchar_t*>(GlobalLock(block))) {
@@ -150,7 +154,6 @@ bool ClipboardText(HWND owner, std::wstring& text) {
       ok = true;
     }
   }
-  CloseClipboard();
   return ok;
 }
 
@@ -162,16 +165,15 @@ void OverlayPaste(TShowcase& show, HWND wnd, bool trim) {
     MessageBoxW(wnd, L"The clipboard holds no text to paste.", kCaption, MB_OK | MB_ICONINFORMATION);
     return;
   }
-  const BSTR counted = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
+  const TBstr counted(SysAllocStringLen(text.data(), static_cast<UINT>(text.size())));
   if (!counted) {
     ShowError(wnd, L"Out of memory for the pasted text.");
     return;
   }
   const bool trimBefore = show.View.OverlayTrim;
   show.View.OverlayTrim = trim;
-  SendMessageW(show.Host->Handle(), aaedit::AEM_PASTEOVERLAY, reinterpret_cast<WPARAM>(counted), 0);
+  SendMessageW(show.Host->Handle(), aaedit::AEM_PASTEOVERLAY, reinterpret_cast<WPARAM>(counted.get()), 0);
   show.View.OverlayTrim = trimBefore;
-  SysFreeString(counted);
 }
 
 void FillBoxWithFullWidthSpaces(TShowcase& show, HWND wnd) {
@@ -332,13 +334,12 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   if (!RegisterClassExW(&wc)) return 1;
 
   TShowcase show;
-  HMENU menu = edit ? CreateEditMenuBar() : nullptr;
+  TMenu menu = edit ? CreateEditMenuBar() : TMenu();
   HWND wnd = CreateWindowExW(0, kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                             CW_USEDEFAULT, 900, 600, nullptr, menu, instance, &show);
-  if (!wnd) {
-    if (menu) DestroyMenu(menu);
-    return 1;
-  }
+                             CW_USEDEFAULT, 900, 600, nullptr, menu.get(), instance, &show);
+  if (!wnd) return 1;
+  // The window owns its menu bar from here on.
+  menu.release();
   try {
     SetUpView(show, wnd, text, sample, edit);
   } catch (const std::exception& e) {

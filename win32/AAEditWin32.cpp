@@ -302,16 +302,15 @@ void TWin32AAEditHost::DestroyCaret() { ::DestroyCaret(); }
 
 void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFont& font) {
   if (!FWnd) return;
-  HIMC imc = ImmGetContext(FWnd);
+  const TImmContext imc = AcquireImmContext(FWnd);
   if (!imc) return;
   COMPOSITIONFORM form{};
   form.dwStyle = CFS_POINT;
   form.ptCurrentPos.x = x;
   form.ptCurrentPos.y = y;
-  ImmSetCompositionWindow(imc, &form);
+  ImmSetCompositionWindow(imc.get(), &form);
   LOGFONTW lf = LogFontOf(font, FDpi > 0 ? FDpi : WindowResolution());
-  ImmSetCompositionFontW(imc, &lf);
-  ImmReleaseContext(FWnd, imc);
+  ImmSetCompositionFontW(imc.get(), &lf);
 }
 
 bool TWin32AAEditHost::ApplyCursor(HWND wnd, LPARAM hitTest) {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "Win32Handles.h"
+
 namespace oriskel {
 
 void TWin32AAEditHost::SetCapture() {
@@ -26,28 +28,8 @@ aaedit::TAEClipboard* TWin32AAEditHost::Clipboard() {
   return FClipboard.get();
 }
 
-namespace {
-
-// The window's input context, released on every way out.
-class TInputContext {
-public:
-  explicit TInputContext(HWND wnd) : FWnd(wnd), FImc(wnd ? ImmGetContext(wnd) : nullptr) {}
-  ~TInputContext() {
-    if (FImc) ImmReleaseContext(FWnd, FImc);
-  }
-  TInputContext(const TInputContext&) = delete;
-  TInputContext& operator=(const TInputContext&) = delete;
-  HIMC get() const { return FImc; }
-
-private:
-  HWND FWnd;
-  HIMC FImc;
-};
-
-}  // namespace
-
 bool TWin32AAEditHost::ImeResultString(std::u16string& text) {
-  const TInputContext context(FWnd);
+  const TImmContext context = AcquireImmContext(FWnd);
   if (!context.get()) return false;
   const LONG size = ImmGetCompositionStringW(context.get(), GCS_RESULTSTR, nullptr, 0);
   if (size < 0) return false;
@@ -61,7 +43,7 @@ bool TWin32AAEditHost::ImeResultString(std::u16string& text) {
 }
 
 bool TWin32AAEditHost::ImeSetCompositionString(std::u16string_view text) {
-  const TInputContext context(FWnd);
+  const TImmContext context = AcquireImmContext(FWnd);
   if (!context.get()) return false;
   const std::wstring wide(text.begin(), text.end());
   return ImmSetCompositionStringW(context.get(), SCS_SETSTR, const_cast<wchar_t*>(wide.c_str()),

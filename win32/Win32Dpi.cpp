@@ -1,5 +1,7 @@
 #include "Win32Dpi.h"
 
+#include "Win32Handles.h"
+
 namespace oriskel {
 
 namespace {
@@ -29,9 +31,8 @@ int WindowDpi(HWND wnd) {
     const UINT dpi = getDpiForWindow(wnd);
     if (dpi > 0) return static_cast<int>(dpi);
   }
-  HDC dc = GetDC(wnd);
-  const int dpi = dc ? GetDeviceCaps(dc, LOGPIXELSY) : 0;
-  if (dc) ReleaseDC(wnd, dc);
+  const TWindowDC dc = AcquireDC(wnd);
+  const int dpi = dc ? GetDeviceCaps(dc.get(), LOGPIXELSY) : 0;
   return dpi > 0 ? dpi : USER_DEFAULT_SCREEN_DPI;
 }
 

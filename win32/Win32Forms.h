@@ -26,10 +26,9 @@
 #include <vector>
 
 #include "Controls.h"
+#include "Win32Handles.h"
 
 namespace oriskel {
-
-class TFormMain;
 
 // Class name of the top-level window.
 extern const wchar_t* const kFormClassName;
@@ -104,6 +103,9 @@ public:
 private:
   struct TNode;
   enum class TKind;
+  // A row of the table of window classes and styles by control type.
+  struct TWindowKind;
+  static const TWindowKind& KindOf(const TControl& control);
 
   static LRESULT CALLBACK FormProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK PanelProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -152,7 +154,7 @@ private:
   std::unordered_map<HWND, TNode*> FByWnd;
   std::unordered_map<int, TNode*> FById;
   HWND FMainWnd = nullptr;
-  HFONT FFont = nullptr;
+  TGdiObject<HFONT> FFont;
   int FFontDpi = 0;  // the resolution FFont was made for
   UINT FTaskbarCreated = 0;
   int FNextId = 1000;
@@ -173,9 +175,5 @@ private:
   // A splitter drag: the pointer's distance from the splitter's edge.
   int FDragOffset = 0;
 };
-
-// The host of the main window: its timer and tray icon, menu hints in its
-// status bar, FormDestroy when the window goes.
-std::unique_ptr<TWin32FormHost> NewFormMainHost(TFormMain& form);
 
 }  // namespace oriskel

@@ -9,6 +9,10 @@
 //   TLocalBuffer<T>  memory the system allocated with LocalAlloc  LocalFree
 //                    (FormatMessageW's, CommandLineToArgvW's)
 //   TMenu            a menu from CreatePopupMenu / CreateMenu     DestroyMenu
+//   TGlobalMemory    memory from GlobalAlloc (not yet the system's) GlobalFree
+//   TOpenClipboard   the clipboard, opened for a while             CloseClipboard
+//   TImmContext      a window's input context (AcquireImmContext)  ImmReleaseContext
+//   TBstr            a counted string from SysAllocStringLen       SysFreeString
 //   TKernelHandle    a file, pipe, process or thread              CloseHandle
 //   TFindHandle      a search from FindFirstFileW                 FindClose
 //   TInetHandle      a WinINet handle (WinInetHandle.h, so that only its users need wininet.h)
@@ -20,6 +24,9 @@
 #pragma once
 
 #include <windows.h>
+
+#include <imm.h>
+#include <oleauto.h>
 
 #include <memory>
 #include <type_traits>
@@ -124,6 +131,49 @@ struct TDestroyMenu {
 // A menu appended to another as its submenu belongs to that one: release()
 // it once AppendMenuW has succeeded.
 using TMenu = std::unique_ptr<std::remove_pointer_t<HMENU>, TDestroyMenu>;
+
+// Memory for the clipboard. SetClipboardData takes it over when it succeeds:
+// release() it then.
+struct TGlobalFree {
+  using pointer = HGLOBAL;
+  void operator()(HGLOBAL memory) const noexcept { ::GlobalFree(memory); }
+};
+using TGlobalMemory = std::unique_ptr<std::remove_pointer_t<HGLOBAL>, TGlobalFree>;
+
+// The clipboard, open from construction (when Opened()) until it goes.
+class TOpenClipboard {
+public:
+  explicit TOpenClipboard(HWND owner) noexcept : FOpened(::OpenClipboard(owner) != FALSE) {}
+  ~TOpenClipboard() {
+    if (FOpened) ::CloseClipboard();
+  }
+  TOpenClipboard(const TOpenClipboard&) = delete;
+  TOpenClipboard& operator=(const TOpenClipboard&) = delete;
+  bool Opened() const noexcept { return FOpened; }
+
+private:
+  bool FOpened;
+};
+
+struct TSysFreeString {
+  void operator()(BSTR text) const noexcept { ::SysFreeString(text); }
+};
+using TBstr = std::unique_ptr<OLECHAR, TSysFreeString>;
+
+// ---------------------------------------------------------------------------
+// Input contexts
+
+struct TImmReleaseContext {
+  using pointer = HIMC;
+  HWND Wnd = nullptr;  // the window the context was taken for
+  void operator()(HIMC imc) const noexcept { ::ImmReleaseContext(Wnd, imc); }
+};
+using TImmContext = std::unique_ptr<std::remove_pointer_t<HIMC>, TImmReleaseContext>;
+
+// ImmGetContext(wnd); empty without a window or when the window has none.
+inline TImmContext AcquireImmContext(HWND wnd) {
+  return TImmContext(wnd ? ::ImmGetContext(wnd) : nullptr, TImmReleaseContext{wnd});
+}
 
 // ---------------------------------------------------------------------------
 // Kernel handles, which mark "none" with nullptr or INVALID_HANDLE_VALUE

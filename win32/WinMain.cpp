@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "UnitMain.h"
+#include "FormMainHost.h"
 #include "Win32Forms.h"
 #include "Win32Platform.h"
 

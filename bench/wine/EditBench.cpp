@@ -1,9 +1,18 @@
-// Typing and pasting in the character-art view against Wine's EDIT and
-// RichEdit ("RICHEDIT50W") controls on real windows: one character typed at
-// the end of a short and of a long document (WM_CHAR), and a paste of many
-// lines from the clipboard into an empty control (WM_PASTE). RichEdit is
-// slow on large texts under Wine, so it gets the smaller sizes and a fresh
-// control for every paste. Prints figures only.
+// Edits as a user feels them, in the character-art view against Wine's EDIT
+// and RichEdit ("RICHEDIT50W") controls on real windows in the same run:
+// each control shows a 1280 x 800 client area in the board font, holds a
+// document of character art and has its caret in the middle of the middle
+// row on screen. One sample is the key's messages as TranslateMessage would
+// deliver them (WM_KEYDOWN, then WM_CHAR where the key types one), or
+// WM_PASTE, followed by UpdateWindow, so that the repaint the edit caused is
+// part of it. Between samples the edit is undone and the caret put back,
+// outside the time. Each figure is the fastest of kSamples.
+//
+// Edits: a typed character, Backspace, Enter, and a paste of 50 lines, at
+// 10,000 lines for all three and at 100,000 lines for the view (Wine's
+// RichEdit takes minutes to load that much). Prints the figures, each of the
+// view's against RichEdit's and EDIT's, and the view's 100,000-line figures
+// against its 10,000-line ones.
 #include <windows.h>
 
 #include <richedit.h>
@@ -13,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -20,8 +30,16 @@
 #include "AAEditArt.h"
 #include "AAEditWin32.h"
 #include "AESystemServicesWin32.h"
+#include "Win32Handles.h"
 
 namespace {
+
+constexpr int kWidth = 1280;
+constexpr int kHeight = 800;
+constexpr int kSamples = 21;
+constexpr int kPasteLines = 50;
+// The caret's column in its row.
+constexpr int kCaretCol = 20;
 
 double Now() {
   LARGE_INTEGER f, c;
@@ -30,14 +48,16 @@ double Now() {
   return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
 }
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v.empty() ? 0 : v[v.size() / 2];
+void Pump() {
+  MSG msg;
+  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&msg);
+    DispatchMessageW(&msg);
+  }
 }
 
-HWND Frame() {
-  return CreateWindowExW(0, L"STATIC", L"edit bench", WS_POPUP | WS_CLIPCHILDREN | WS_VISIBLE, 0, 0, 900, 600,
-                         nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+LRESULT CALLBACK FrameProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return DefWindowProcW(wnd, msg, wParam, lParam);
 }
 
 std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
@@ -46,117 +66,299 @@ bool PutOnClipboard(HWND owner, const std::u16string& text) {
   if (!OpenClipboard(owner)) return false;
   EmptyClipboard();
   HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+  if (!block) {
+    CloseClipboard();
+    return false;
+  }
   auto* data = static_cast<wchar_t*>(GlobalLock(block));
   std::copy(text.begin(), text.end(), data);
   data[text.size()] = L'\0';
   GlobalUnlock(block);
   const bool ok = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+  if (!ok) GlobalFree(block);
   CloseClipboard();
   return ok;
 }
 
-// A control under test: a window that takes WM_CHAR and WM_PASTE.
-struct TControl {
+aaedit::TAEFont BoardFont() {
+  aaedit::TAEFont font;
+  font.Name = u"ＭＳ Ｐゴシック";
+  font.Size = 12;
+  font.Charset = SHIFTJIS_CHARSET;
+  return font;
+}
+
+// A top-level window without a frame at the screen's corner that holds the
+// control under test.
+class TFrame {
+public:
+  TFrame()
+      : FWnd(CreateWindowExW(0, L"OriskelEditBench", L"edit bench", WS_POPUP | WS_CLIPCHILDREN, 0, 0, kWidth + 64,
+                             kHeight + 64, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr)) {
+    if (!FWnd) throw std::runtime_error("cannot create the frame window");
+    ShowWindow(FWnd, SW_SHOWNOACTIVATE);
+    Pump();
+  }
+  ~TFrame() { DestroyWindow(FWnd); }
+  TFrame(const TFrame&) = delete;
+  TFrame& operator=(const TFrame&) = delete;
+  HWND Wnd() const { return FWnd; }
+
+private:
+  HWND FWnd;
+};
+
+// Grows `wnd` by its border and scroll bars so that its client area is
+// kWidth x kHeight.
+void SizeClientArea(HWND wnd, const std::function<void(int, int)>& setSize) {
+  for (int i = 0; i < 2; ++i) {
+    RECT client{}, outer{};
+    GetClientRect(wnd, &client);
+    GetWindowRect(wnd, &outer);
+    setSize(outer.right - outer.left + kWidth - client.right, outer.bottom - outer.top + kHeight - client.bottom);
+  }
+}
+
+// A control under test.
+class TControl {
+public:
   virtual ~TControl() = default;
   virtual HWND Wnd() = 0;
   virtual void Load(const std::u16string& text) = 0;
-  virtual void CaretToEnd() = 0;
+  // Puts the caret at (column, row), that row in the middle of the rows on
+  // screen, with nothing selected.
+  virtual void PlaceCaret(int col, int row) = 0;
+  // The caret's place as the control counts it.
+  virtual std::pair<int, int> Caret() = 0;
+  // Deletes the text between two caret places.
+  virtual void DeleteBetween(std::pair<int, int> from, std::pair<int, int> to) = 0;
+  virtual int LineCount() = 0;
+  // Code units of text, line breaks left out.
+  virtual long long TextLength() = 0;
 };
 
-struct TViewControl : TControl {
-  explicit TViewControl(HWND parent) : Host(View, parent) {
-    aaedit::TAEFont font;
-    font.Name = u"ＭＳ Ｐゴシック";
-    font.Size = 12;
-    font.Charset = SHIFTJIS_CHARSET;
-    Host.SetBounds(0, 0, 800, 500);
-    View.SetFont(font);
-    View.RefreshView();
+class TViewControl : public TControl {
+public:
+  explicit TViewControl(HWND parent) : FHost(FView, parent) {
+    FHost.SetBounds(0, 0, kWidth, kHeight);
+    FView.SetFont(BoardFont());
+    FView.RefreshView();
+    SizeClientArea(FHost.Handle(), [this](int w, int h) { FHost.SetBounds(0, 0, w, h); });
+    if (FView.ClientWidth != kWidth || FView.ClientHeight != kHeight)
+      std::printf("edit bench: the view's client area is %dx%d, not %dx%d\n", FView.ClientWidth, FView.ClientHeight,
+                  kWidth, kHeight);
+    SetFocus(FHost.Handle());
   }
-  HWND Wnd() override { return Host.Handle(); }
-  void Load(const std::u16string& text) override { View.SetText(text); }
-  void CaretToEnd() override {
-    View.MoveCaretHomeEnd(false, true, false);
+  HWND Wnd() override { return FHost.Handle(); }
+  void Load(const std::u16string& text) override { FView.SetText(text); }
+  void PlaceCaret(int col, int row) override {
+    FView.CaretRow = row;
+    FView.CaretCol = col;
+    FView.ResetSelKind();
+    FView.FinishCaretMove(false, true);
+    const int rows = FView.TextAreaHeight / FView.LineHeight;
+    FView.SetVertPos((row - rows / 2) * FView.LineHeight);
   }
-  oriskel::TWin32SystemServices Services;
-  aaedit::TExAAEdit View{Services};
-  oriskel::TWin32AAEditHost Host;
+  std::pair<int, int> Caret() override { return {FView.CaretCol, FView.CaretRow}; }
+  void DeleteBetween(std::pair<int, int> from, std::pair<int, int> to) override {
+    FView.SetNormalSel({from.first, from.second}, {to.first, to.second});
+    FView.NormalizeSelection();
+    FView.DeleteBack();
+  }
+  int LineCount() override { return FView.Lines().Count(); }
+  long long TextLength() override {
+    long long n = 0;
+    for (int row = 0; row < FView.Lines().Count(); ++row) n += static_cast<long long>(FView.Lines().Get(row).Text.size());
+    return n;
+  }
+
+private:
+  oriskel::TWin32SystemServices FServices;
+  aaedit::TExAAEdit FView{FServices};
+  oriskel::TWin32AAEditHost FHost;
 };
 
-struct TStdControl : TControl {
+// EDIT or RichEdit, in the same font as the view.
+class TStdControl : public TControl {
+public:
   TStdControl(HWND parent, const wchar_t* cls) {
-    FWnd = CreateWindowExW(0, cls, L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | WS_VSCROLL | ES_AUTOVSCROLL, 0, 0,
-                           800, 500, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    FWnd = CreateWindowExW(WS_EX_CLIENTEDGE, cls, L"",
+                           WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_WANTRETURN | WS_VSCROLL | WS_HSCROLL |
+                               ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_NOHIDESEL,
+                           0, 0, kWidth, kHeight, parent, nullptr, GetModuleHandleW(nullptr), nullptr);
+    if (!FWnd) throw std::runtime_error("cannot create the control");
     SendMessageW(FWnd, EM_LIMITTEXT, 0x7FFFFFFE, 0);
     SendMessageW(FWnd, EM_EXLIMITTEXT, 0, 0x7FFFFFFE);
+    const LOGFONTW lf = oriskel::TWin32AAEditHost::LogFontOf(BoardFont(), static_cast<HDC>(nullptr));
+    FFont.reset(CreateFontIndirectW(&lf));
+    SendMessageW(FWnd, WM_SETFONT, reinterpret_cast<WPARAM>(FFont.get()), TRUE);
+    SizeClientArea(FWnd, [this](int w, int h) { MoveWindow(FWnd, 0, 0, w, h, TRUE); });
+    SetFocus(FWnd);
   }
   ~TStdControl() override { DestroyWindow(FWnd); }
   HWND Wnd() override { return FWnd; }
   void Load(const std::u16string& text) override { SetWindowTextW(FWnd, Wide(text).c_str()); }
-  void CaretToEnd() override { SendMessageW(FWnd, EM_SETSEL, static_cast<WPARAM>(-1), -1); }
+  void PlaceCaret(int col, int row) override {
+    const LRESULT start = SendMessageW(FWnd, EM_LINEINDEX, static_cast<WPARAM>(row), 0);
+    SendMessageW(FWnd, EM_SETSEL, static_cast<WPARAM>(start + col), start + col);
+    RECT client{};
+    GetClientRect(FWnd, &client);
+    TEXTMETRICW tm{};
+    HDC dc = GetDC(FWnd);
+    HGDIOBJ old = SelectObject(dc, FFont.get());
+    GetTextMetricsW(dc, &tm);
+    SelectObject(dc, old);
+    ReleaseDC(FWnd, dc);
+    const int rows = tm.tmHeight > 0 ? client.bottom / tm.tmHeight : 1;
+    const LRESULT first = SendMessageW(FWnd, EM_GETFIRSTVISIBLELINE, 0, 0);
+    SendMessageW(FWnd, EM_LINESCROLL, 0, (row - rows / 2) - first);
+  }
+  std::pair<int, int> Caret() override {
+    DWORD start = 0, end = 0;
+    SendMessageW(FWnd, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+    return {static_cast<int>(end), 0};
+  }
+  void DeleteBetween(std::pair<int, int> from, std::pair<int, int> to) override {
+    SendMessageW(FWnd, EM_SETSEL, static_cast<WPARAM>(from.first), to.first);
+    SendMessageW(FWnd, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+  }
+  int LineCount() override { return static_cast<int>(SendMessageW(FWnd, EM_GETLINECOUNT, 0, 0)); }
+  long long TextLength() override {
+    // EDIT counts CR LF as two, RichEdit a paragraph end as one.
+    GETTEXTLENGTHEX how{GTL_NUMCHARS | GTL_USECRLF, 1200};
+    LRESULT n = SendMessageW(FWnd, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&how), 0);
+    if (n <= 0) n = GetWindowTextLengthW(FWnd);
+    return static_cast<long long>(n) - 2LL * (LineCount() - 1);
+  }
+
+private:
   HWND FWnd;
+  oriskel::TGdiObject<HFONT> FFont;
 };
 
-using TMake = std::function<std::unique_ptr<TControl>(HWND)>;
+// The four edits.
+enum TEdit { eType, eBack, eEnter, ePaste, eEditCount };
+const char* const kEditNames[eEditCount] = {"typed character", "Backspace", "Enter", "50-line paste"};
 
-// Median time in microseconds of one character typed at the end.
-double TypeAtEnd(const TMake& make, HWND frame, int lines) {
-  auto control = make(frame);
-  control->Load(aaedit_bench::ArtLinesText(lines, 40, 21));
-  control->CaretToEnd();
-  std::vector<double> times;
-  for (int i = 0; i < 40; ++i) {
-    const double start = Now();
-    SendMessageW(control->Wnd(), WM_CHAR, L'x', 1);
-    times.push_back((Now() - start) * 1e6);
-  }
-  return Median(times);
+void Key(HWND wnd, UINT vk, wchar_t ch) {
+  SendMessageW(wnd, WM_KEYDOWN, vk, 1);
+  if (ch != 0) SendMessageW(wnd, WM_CHAR, ch, 1);
+  SendMessageW(wnd, WM_KEYUP, vk, static_cast<LPARAM>(0xC0000001u));
 }
 
-// Time in milliseconds of one paste of `lines` lines into an empty control
-// (the best of `rounds`, a fresh control each).
-double PasteLines(const TMake& make, HWND frame, int lines, int rounds) {
-  if (!PutOnClipboard(frame, aaedit_bench::ArtLinesText(lines, 40, 21))) return -1;
-  double best = 1e300;
-  for (int r = 0; r < rounds; ++r) {
-    auto control = make(frame);
-    control->Load(u"");
+void Settle(HWND wnd) {
+  UpdateWindow(wnd);
+  Pump();
+}
+
+// The fastest time in ms of each edit at the caret in the middle of a
+// document of `lines` lines.
+std::vector<double> MeasureEdits(TControl& control, int lines) {
+  std::vector<double> best(eEditCount, 1e300);
+  HWND wnd = control.Wnd();
+  const int row = lines / 2;
+  const auto timed = [&](TEdit edit, const std::function<void()>& action) {
     const double start = Now();
-    SendMessageW(control->Wnd(), WM_PASTE, 0, 0);
-    best = std::min(best, (Now() - start) * 1e3);
+    action();
+    UpdateWindow(wnd);
+    best[edit] = std::min(best[edit], (Now() - start) * 1e3);
+    Pump();
+  };
+  for (int i = 0; i < kSamples; ++i) {
+    control.PlaceCaret(kCaretCol, row);
+    Settle(wnd);
+    timed(eType, [&] { Key(wnd, 'X', L'x'); });
+    timed(eBack, [&] { Key(wnd, VK_BACK, L'\b'); });
+    timed(eEnter, [&] { Key(wnd, VK_RETURN, L'\r'); });
+    Key(wnd, VK_BACK, L'\b');
+    control.PlaceCaret(kCaretCol, row);
+    Settle(wnd);
+    const auto before = control.Caret();
+    timed(ePaste, [&] { SendMessageW(wnd, WM_PASTE, 0, 0); });
+    control.DeleteBetween(before, control.Caret());
+    Settle(wnd);
   }
   return best;
+}
+
+using TMake = std::function<std::unique_ptr<TControl>(HWND parent)>;
+
+std::vector<double> Run(const TMake& make, HWND frame, int lines, const char* name) {
+  const std::unique_ptr<TControl> made = make(frame);
+  TControl& control = *made;
+  control.Load(aaedit_bench::ArtLinesText(lines, 40, 21));
+  Settle(control.Wnd());
+  const int count = control.LineCount();
+  const long long length = control.TextLength();
+  std::vector<double> figures = MeasureEdits(control, lines);
+  // Each edit was undone: a control that ignored one of the messages would
+  // show it here.
+  if (control.LineCount() != count || control.TextLength() != length) {
+    std::printf("edit bench: %s: the edits left %d lines of %lld code units, not %d of %lld\n", name,
+                control.LineCount(), control.TextLength(), count, length);
+  }
+  return figures;
 }
 
 }  // namespace
 
 int main() {
   try {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = FrameProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = L"OriskelEditBench";
+    if (!RegisterClassExW(&wc)) return 1;
     LoadLibraryW(L"msftedit.dll");
-    HWND frame = Frame();
-    if (!frame) return 1;
-    const TMake view = [](HWND p) { return std::unique_ptr<TControl>(new TViewControl(p)); };
-    const TMake edit = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"EDIT")); };
-    const TMake rich = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"RICHEDIT50W")); };
+    TFrame frame;
+    if (!PutOnClipboard(frame.Wnd(), aaedit_bench::ArtLinesText(kPasteLines, 40, 21))) {
+      std::printf("edit bench: cannot put the paste on the clipboard\n");
+      return 1;
+    }
 
-    std::printf("typing one character at the end (median of 40, us):\n");
-    const double v10 = TypeAtEnd(view, frame, 10), v100k = TypeAtEnd(view, frame, 100000);
-    std::printf("  view:     %8.1f in 10 lines, %8.1f in 100000 lines (%.2f x)\n", v10, v100k, v100k / v10);
-    const double e10 = TypeAtEnd(edit, frame, 10), e100k = TypeAtEnd(edit, frame, 100000);
-    std::printf("  EDIT:     %8.1f in 10 lines, %8.1f in 100000 lines (%.2f x)\n", e10, e100k, e100k / e10);
-    const double r10 = TypeAtEnd(rich, frame, 10), r1k = TypeAtEnd(rich, frame, 1000);
-    std::printf("  RichEdit: %8.1f in 10 lines, %8.1f in 1000 lines (%.2f x)\n", r10, r1k, r1k / r10);
+    struct TRow {
+      const char* Name;
+      std::vector<double> Figures;
+    };
+    const TMake makeView = [](HWND p) { return std::unique_ptr<TControl>(new TViewControl(p)); };
+    const TMake makeEdit = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"EDIT")); };
+    const TMake makeRich = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"RICHEDIT50W")); };
+    // A first pass of each control over a short text, not counted: the
+    // first control measured would otherwise pay for what the process sets
+    // up once (fonts, caret, the classes' first windows).
+    for (const TMake* make : {&makeView, &makeEdit, &makeRich}) Run(*make, frame.Wnd(), 1000, "warm-up");
+    std::vector<TRow> rows;
+    rows.push_back({"view, 10000 lines", Run(makeView, frame.Wnd(), 10000, "view")});
+    rows.push_back({"view, 100000 lines", Run(makeView, frame.Wnd(), 100000, "view")});
+    rows.push_back({"EDIT, 10000 lines", Run(makeEdit, frame.Wnd(), 10000, "EDIT")});
+    rows.push_back({"RichEdit, 10000 lines", Run(makeRich, frame.Wnd(), 10000, "RichEdit")});
 
-    std::printf("pasting lines into an empty control (best of 3, ms):\n");
-    const double pv10k = PasteLines(view, frame, 10000, 3), pv100k = PasteLines(view, frame, 100000, 3);
-    std::printf("  view:     %8.1f for 10000 lines, %8.1f for 100000 lines (%.2f x)\n", pv10k, pv100k,
-                pv100k / pv10k);
-    const double pe10k = PasteLines(edit, frame, 10000, 3), pe100k = PasteLines(edit, frame, 100000, 1);
-    std::printf("  EDIT:     %8.1f for 10000 lines, %8.1f for 100000 lines (%.2f x)\n", pe10k, pe100k,
-                pe100k / pe10k);
-    const double pr1k = PasteLines(rich, frame, 1000, 3), pr10k = PasteLines(rich, frame, 10000, 1);
-    std::printf("  RichEdit: %8.1f for 1000 lines, %8.1f for 10000 lines (%.2f x)\n", pr1k, pr10k, pr10k / pr1k);
-    DestroyWindow(frame);
+    std::printf("edits with their repaint (Wine, real windows, %dx%d, board font, caret mid-screen; fastest of %d, "
+                "ms):\n",
+                kWidth, kHeight, kSamples);
+    std::printf("  %-24s", "");
+    for (const char* name : kEditNames) std::printf("%16s", name);
+    std::printf("\n");
+    for (const TRow& row : rows) {
+      std::printf("  %-24s", row.Name);
+      for (double v : row.Figures) std::printf("%16.2f", v);
+      std::printf("\n");
+    }
+    const std::vector<double>& view = rows[0].Figures;
+    const std::vector<double>& view100k = rows[1].Figures;
+    const std::vector<double>& edit = rows[2].Figures;
+    const std::vector<double>& rich = rows[3].Figures;
+    const auto ratios = [](const char* label, const std::vector<double>& a, const std::vector<double>& b,
+                           const char* goal) {
+      std::printf("  %-24s", label);
+      for (std::size_t i = 0; i < a.size(); ++i) std::printf("%15.2fx", a[i] / b[i]);
+      std::printf("  %s\n", goal);
+    };
+    ratios("view / RichEdit", view, rich, "(goal: at most 1, Enter and paste at most 0.8)");
+    ratios("view / EDIT", view, edit, "");
+    ratios("view 100000 / 10000", view100k, view, "(goal: at most 1.5)");
   } catch (const std::exception& e) {
     std::fprintf(stderr, "edit bench: %s\n", e.what());
     return 1;

@@ -21,6 +21,7 @@
 #include "UnitMain.h"
 #include "ViewTestSupport.h"
 #include "Win32Dpi.h"
+#include "FormMainHost.h"
 #include "Win32Forms.h"
 #include "Win32Platform.h"
 

@@ -21,6 +21,7 @@
 #include "ProcedureEdge.h"
 #include "UnitMain.h"
 #include "ViewTestSupport.h"
+#include "FormMainHost.h"
 #include "Win32Forms.h"
 #include "Win32Platform.h"
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <string>
 #include <vector>
@@ -34,6 +35,39 @@ TEST_F(AAEditEditTest, EnterSplitsTheLineAndReportsOneChange) {
   Type(u"x");
   EXPECT_EQ(changes, 2);
   EXPECT_EQ(modifiedChanges, 1);  // only on the change of value
+}
+
+// A new line in the middle of a scrolled text repaints the caret's row and
+// the rows below it (and the ruler strip), not the rows above; the scroll
+// position stays. Where the shorter text cuts the position off, the view
+// moves back and repaints its whole text area.
+TEST_F(AAEditEditTest, ALineCountChangeRepaintsFromTheCaretRowAndClampsOnlyWhenCut) {
+  std::u16string text;
+  for (int i = 0; i < 100; ++i) text += u"line\r\n";
+  Load(text);
+  const int top = 20 * view.LineHeight;
+  view.SetVertPos(top);
+  SetCaret(2, 24);
+  const int caretTop = 24 * view.LineHeight + view.TopMargin - top;
+  host.Invalidated.clear();
+  Key(AE_VK_RETURN);
+  EXPECT_EQ(view.VertPos, top);
+  ASSERT_FALSE(host.Invalidated.empty());
+  for (const TAERect& r : host.Invalidated) {
+    const bool rulerStrip = r.Top == 0 && r.Bottom == view.TopMargin;
+    EXPECT_TRUE(rulerStrip || r.Top >= caretTop) << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+  }
+
+  // At the bottom of the text, joining lines shrinks the range under the
+  // position: the view moves up to the new last position.
+  view.SetVertPos(INT_MAX);
+  const int bottom = view.VertPos;
+  SetCaret(0, view.Lines().Count() - 1);
+  host.Invalidated.clear();
+  Key(AE_VK_BACK);
+  EXPECT_EQ(view.VertPos, bottom - view.LineHeight);
+  const TAERect textArea{0, view.TopMargin, view.ClientWidth, view.ClientHeight};
+  EXPECT_NE(std::find(host.Invalidated.begin(), host.Invalidated.end(), textArea), host.Invalidated.end());
 }
 
 TEST_F(AAEditEditTest, InsertingSeveralLinesPutsTheCaretAfterTheLastOne) {
