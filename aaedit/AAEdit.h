@@ -163,6 +163,7 @@ enum TAEBorderStyle : std::uint8_t { absNone = 0, absSingle = 1 };
 
 enum TAESelKind : std::uint8_t { askNormal = 0, askLine = 1, askBox = 2, askAltBox = 3 };
 
+
 // Raised when the view needs its window and cannot have one (no host, or a
 // host that cannot create it).
 class EAEWindowError : public std::runtime_error {
@@ -243,22 +244,53 @@ int StripBlanksLeft(std::u16string& text, int sglWidth, int dblWidth);
 // appended. A space of no width (or less) is never appended.
 void PadToDot(std::u16string& line, int& lineWidth, int target, int sglWidth, int dblWidth);
 
-// Widths of the code units in the view's font, shared by every view of the
-// process; -1 marks a unit not measured yet. UpdateMetrics resets it.
-extern std::int32_t CharWidthCache[65536];
+// Widths of the code units in one font at one resolution; -1 marks a unit
+// not measured yet.
+class TAECharWidths {
+public:
+  TAECharWidths() { Clear(); }
+  std::int32_t& operator[](char16_t c) noexcept { return FWidths[c]; }
+  std::int32_t operator[](char16_t c) const noexcept { return FWidths[c]; }
+  void Clear() noexcept { FWidths.fill(-1); }
 
-// The width of `c` from the cache, measured on `dc` when not cached. The
-// Thai vowel and tone marks written above the consonant are 0 wide.
-int CachedCharWidth(TAEWindowHost& dc, char16_t c);
+private:
+  std::array<std::int32_t, 65536> FWidths;
+};
 
-// The selection drag in progress, one for the whole process: which drop the
-// left release performs (none when no drag is pending), and the modifiers
-// held at the press that started it (Shift copies, Ctrl fills a box's place
-// with blanks).
+// The width cache of `font` at `dpi`: one per font in the process, shared by
+// every view that shows that font and kept while one of them holds it.
+std::shared_ptr<TAECharWidths> CharWidthCache(const TAEFont& font, int dpi);
+
+// Which drop the left release of a selection drag performs (none when no
+// drag is pending).
 enum TAEDragKind : std::uint8_t { adkNone = 0, adkLine = 1, adkNormal = 2, adkBox = 3 };
-extern TAEDragKind DragKind;
-extern bool DragCopy;
-extern bool DragFill;
+
+// The selection as it was made: its kind and the two ends of every kind. The
+// ends of the kinds that are not current keep their last values.
+struct TAESelEnds {
+  TAESelKind Kind = askNormal;
+  TAEPoint Anchor;     // normal selection: (column, row)
+  TAEPoint Active;
+  int LineAnchor = 0;  // line selection: rows
+  int LineActive = 0;
+  // Both line rows lay in the text when they were set; a line selection
+  // made of rows the text did not have selects nothing, even after rows
+  // are added.
+  bool LinesInText = true;
+  TAEPoint BoxAnchor;  // box selection: (document x, row)
+  TAEPoint BoxActive;
+};
+
+// The normal form of TAESelEnds, kept in step with them by the view.
+struct TAESelNormal {
+  TAEPoint Start;      // Start is not after End
+  TAEPoint End;
+  int LineFirst = 0;   // LineFirst <= LineLast
+  int LineLast = 0;
+  bool LinesInText = true;
+  TAERect Box;         // Left <= Right in document x; Top <= Bottom rows
+  bool Exists = false; // HasSelection when the ends were last set
+};
 
 class TAECellWalk;
 struct TAERowPaint;
@@ -389,8 +421,19 @@ public:
   const TAEPaintObjects* PaintObjects() const noexcept { return FPaint; }
 
   // --- Caret and selection ------------------------------------------------
+  // The selection's ends as they were made.
+  const TAESelEnds& SelEnds() const noexcept { return FSelEnds; }
+  // The one writer of the selection: takes `ends` as the selection and, with
+  // `normalise`, brings the normal fields (SelStart, SelEnd, LineFirst,
+  // LineLast, BoxRect) and SelExists in step with them. Without it they keep
+  // the values of the last normalisation until NormalizeSelection runs (the
+  // setters of each kind below leave them so).
+  void SetSelection(const TAESelEnds& ends, bool normalise = true);
   bool HasSelection() const;
+  // Brings the normal fields and SelExists in step with the ends (the only
+  // place that writes them).
   void NormalizeSelection();
+  // The setters of each kind: the kind and its ends, without normalising.
   void SetNormalSel(TAEPoint anchor, TAEPoint active);
   void SetLineSel(int anchorRow, int activeRow);
   void SetBoxSel(int anchorX, int anchorRow, int activeX, int activeRow, bool alt);
@@ -515,6 +558,11 @@ public:
   bool ShowRuler() const noexcept { return FShowRuler; }
   void SetShowRuler(bool value);
 
+  // The menu a right click in the view pops up; without one (nullptr) the
+  // request goes on to the parent window.
+  TAEPopupMenu* PopupMenu() const noexcept { return FPopupMenu; }
+  void SetPopupMenu(TAEPopupMenu* menu) noexcept { FPopupMenu = menu; }
+
   const TAEFont& Font() const noexcept { return FFont; }
   // Stores the font and, when the window exists, measures again.
   void SetFont(const TAEFont& font);
@@ -569,21 +617,34 @@ public:
   std::array<TColor, 267> KindColors{};
 
   bool MouseSelecting = false;
-  bool SelExists = false;
   bool DropNoClipboard = false;
   bool OverlayTrim = false;
-  TAESelKind SelKind = askNormal;
-  TAEPoint SelAnchor;  // (column, row)
-  TAEPoint SelActive;
-  TAEPoint SelStart;
-  TAEPoint SelEnd;
-  TAEPoint BoxAnchor;  // (document x, row)
-  TAEPoint BoxActive;
-  TAERect BoxRect;     // Left, Right in document x; Top, Bottom rows
-  int LineAnchor = 0;
-  int LineActive = 0;
-  int LineFirst = 0;
-  int LineLast = 0;
+  // The selection drag of this view: which drop the left release performs,
+  // and the modifiers held at the press that reached the start test (Shift
+  // copies, Ctrl fills a box's place with blanks).
+  TAEDragKind DragKind = adkNone;
+  bool DragCopy = false;
+  bool DragFill = false;
+
+private:
+  TAESelEnds FSelEnds;
+  TAESelNormal FSelNormal;
+
+public:
+  // The selection, read-only: SetSelection writes it.
+  const TAESelKind& SelKind = FSelEnds.Kind;
+  const TAEPoint& SelAnchor = FSelEnds.Anchor;  // (column, row)
+  const TAEPoint& SelActive = FSelEnds.Active;
+  const TAEPoint& SelStart = FSelNormal.Start;
+  const TAEPoint& SelEnd = FSelNormal.End;
+  const TAEPoint& BoxAnchor = FSelEnds.BoxAnchor;  // (document x, row)
+  const TAEPoint& BoxActive = FSelEnds.BoxActive;
+  const TAERect& BoxRect = FSelNormal.Box;  // Left, Right in document x; Top, Bottom rows
+  const int& LineAnchor = FSelEnds.LineAnchor;
+  const int& LineActive = FSelEnds.LineActive;
+  const int& LineFirst = FSelNormal.LineFirst;
+  const int& LineLast = FSelNormal.LineLast;
+  const bool& SelExists = FSelNormal.Exists;
 
 protected:
   // Toolkit events, published by TAAEdit.
@@ -644,6 +705,15 @@ protected:
   void SetCursorShape(TAECursor cursor);
   // The host, creating the window first when it does not exist.
   TAEWindowHost& Window();
+  // The width of `c` in the view's font from its cache, measured on `dc`
+  // when not cached. The Thai vowel and tone marks written above the
+  // consonant are 0 wide.
+public:
+  int CachedCharWidth(TAEWindowHost& dc, char16_t c) const;
+  // The cache of the view's font (the one UpdateMetrics last chose).
+  TAECharWidths& CharWidths() const noexcept { return *FCharWidths; }
+
+protected:
   // --- Cells of a line, and the steps of painting a row ---------------------
   // The walk over the cells of a tokenised line starting at positions
   // first..last (AAEditWalk.h).
@@ -680,6 +750,8 @@ protected:
   TAECursor FCursor = TAECursor::IBeam;
   // A press started a selection drag that the release drops.
   bool FDragPending = false;
+  TAEPopupMenu* FPopupMenu = nullptr;
+  std::shared_ptr<TAECharWidths> FCharWidths = CharWidthCache(FFont, 96);
 
   TAEBorderStyle FBorderStyle = absSingle;
   bool FReadOnly = false;
@@ -749,6 +821,11 @@ private:
   bool HandleAEMessage(TAEMessage& message);
   void WMImeRequest(TAEMessage& message);
   void ReplaceLines(int first, int last, std::u16string_view text);
+  // The end of a selection command: the selection is normalised at once,
+  // so what a client set is what the queries, edits and drags see, and the
+  // whole view (the old selection and the new) is repainted. The caret
+  // stays.
+  void SelectionSet();
   // After a row's text is replaced: the caret and a normal selection's
   // ends on it stay inside its text and outside its references.
   void KeepInsideLine(int row);

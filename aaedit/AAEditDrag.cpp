@@ -14,10 +14,6 @@
 
 namespace aaedit {
 
-TAEDragKind DragKind = adkNone;
-bool DragCopy = false;
-bool DragFill = false;
-
 bool TCustomAAEdit::CanStartDrag(int x, int row) {
   DragKind = adkNone;
   if (FReadOnly || row > FLines.Count() - 1) return false;
@@ -77,11 +73,14 @@ void TCustomAAEdit::DropNormal() {
   CaretCol = d.X;
   CaretRow = d.Y;
   InsertAtCaret(text, linesChanged, false);
-  SelStart = start;
-  SelEnd = end;
+  // The dragged text is selected again where it was (the insertion lay
+  // after it), to be taken out.
+  TAESelEnds ends = SelEnds();
+  ends.Anchor = start;
+  ends.Active = end;
+  SetSelection(ends);
   CaretCol = start.X;
   CaretRow = start.Y;
-  SelExists = true;
   if (!DragCopy) DeleteSelection(linesChanged, u"");
   AfterEdit(linesChanged);
 }
@@ -89,8 +88,8 @@ void TCustomAAEdit::DropNormal() {
 void TCustomAAEdit::DropLines() {
   const int d = CaretRow;
   const int first = LineFirst, last = LineLast;
+  if (first < 0 || last >= FLines.Count() || last < first) return;
   const int n = last - first + 1;
-  if (n <= 0 || first < 0 || last >= FLines.Count()) return;
   if (d >= first && d <= last) {
     // Dropped on itself: nothing moves.
   } else {
@@ -108,8 +107,11 @@ void TCustomAAEdit::DropLines() {
       FLines.InsertLines(top, views);
     }
     CaretRow = top;
-    LineAnchor = top;
-    LineActive = top + n - 1;
+    TAESelEnds ends = SelEnds();
+    ends.LineAnchor = top;
+    ends.LineActive = top + n - 1;
+    ends.LinesInText = true;
+    SetSelection(ends);
     const int repaintFrom = std::min(top, first);
     InvalidateBand(repaintFrom * LineHeight + TopMargin - VertPos, ClientHeight);
     if (DragCopy) UpdateScrollBars(true, false);

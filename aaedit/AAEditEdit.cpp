@@ -134,7 +134,9 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
           item.Dirty = true;
         }
       } else {
-        SelKind = askNormal;
+        TAESelEnds ends = SelEnds();
+        ends.Kind = askNormal;
+        SetSelection(ends, false);
         int deleteLast = last;
         if (last == count - 1 && FLines.Get(last).Text.empty()) deleteLast = last - 1;
         FLines.DeleteRange(first, deleteLast - first + 1);
@@ -154,15 +156,15 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
     }
     case askBox:
     case askAltBox: {
-      const int top = std::min(std::max(0, BoxRect.Top), count - 1);
-      const int bottom = std::min(std::max(top, BoxRect.Bottom), count - 1);
+      const TAERect box = BoxRect;
+      const int top = std::min(std::max(0, box.Top), count - 1);
+      const int bottom = std::min(std::max(top, box.Bottom), count - 1);
       const bool crlf = HasCrLf(text);
-      if (crlf) SelKind = askNormal;
       CaretRow = top;
       int topCol = 0;
       for (int row = bottom; row >= top; --row) {
-        const int c1 = XToCol(BoxRect.Left, row);
-        const int c2 = XToCol(BoxRect.Right, row);
+        const int c1 = XToCol(box.Left, row);
+        const int c2 = XToCol(box.Right, row);
         TAEItem& item = FLines.Get(row);
         if (text.empty() || crlf) {
           EraseColumns(item, c1, c2);
@@ -174,9 +176,13 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
       }
       CaretCol = topCol;
       InvalidateLines(top, bottom - top + 1);
-      BoxActive = BoxAnchor;
-      BoxRect.Right = BoxRect.Left;
-      BoxRect.Bottom = BoxRect.Top;
+      // The box shrinks to its top-left corner, both ends there, whichever
+      // corner it was made from; a text of several lines ends it.
+      TAESelEnds ends = SelEnds();
+      if (crlf) ends.Kind = askNormal;
+      ends.BoxAnchor = {box.Left, box.Top};
+      ends.BoxActive = ends.BoxAnchor;
+      SetSelection(ends);
       InvalidateRuler();
       UpdateCaret(true);
       return;
@@ -263,17 +269,18 @@ void TCustomAAEdit::AfterEdit(bool linesChanged) {
   CaretOutOfReference();
   UpdateCaret(true);
   InvalidateRuler();
-  SelAnchor = {CaretCol, CaretRow};
-  SelActive = SelAnchor;
+  TAESelEnds ends = SelEnds();
+  ends.Anchor = {CaretCol, CaretRow};
+  ends.Active = ends.Anchor;
   // An empty box stays current through edits at the caret; when they
   // removed the rows it stood on, it moves up to the last line, so that a
   // later Shift+press cannot stretch it from outside the text.
   if (SelKind == askBox || SelKind == askAltBox) {
     const int lastRow = FLines.Count() - 1;
-    BoxAnchor.Y = std::min(BoxAnchor.Y, lastRow);
-    BoxActive.Y = std::min(BoxActive.Y, lastRow);
+    ends.BoxAnchor.Y = std::min(ends.BoxAnchor.Y, lastRow);
+    ends.BoxActive.Y = std::min(ends.BoxActive.Y, lastRow);
   }
-  NormalizeSelection();
+  SetSelection(ends);
   if (linesChanged) {
     UpdateScrollBars(true, false);
     // The new range moves the view only when it cuts the position off; an

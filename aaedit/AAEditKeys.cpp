@@ -61,16 +61,17 @@ void TCustomAAEdit::WMChar(TAEMessage& message) {
 }
 
 void TCustomAAEdit::ResetSelKind() {
+  // CollapseSelection leaves a normal selection.
   if (SelKind != askNormal) CollapseSelection();
-  SelKind = askNormal;
   PrevRow = CaretRow;
 }
 
 void TCustomAAEdit::FinishCaretMove(bool extend, bool rememberX) {
-  if (!extend) SelAnchor = {CaretCol, CaretRow};
-  SelActive = {CaretCol, CaretRow};
+  TAESelEnds ends = SelEnds();
+  if (!extend) ends.Anchor = {CaretCol, CaretRow};
+  ends.Active = {CaretCol, CaretRow};
+  SetSelection(ends);
   if (FHost != nullptr) FHost->InvalidateRect(nullptr, false);
-  NormalizeSelection();
   UpdateCaret(rememberX);
   ScrollToCaret();
 }
@@ -112,14 +113,17 @@ void TCustomAAEdit::MoveCaretVert(bool up, bool extend) {
 void TCustomAAEdit::MoveCaretHomeEnd(bool home, bool document, bool extend) {
   if (SelKind == askBox || SelKind == askAltBox) return;
   if (FLines.Count() == 0) return;
-  SelKind = askNormal;
   PrevRow = CaretRow;
   if (document) CaretRow = home ? 0 : FLines.Count() - 1;
   CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
   CaretCol = home ? 0 : static_cast<int>(FLines.Get(CaretRow).Text.size());
-  if (!extend) SelAnchor = {CaretCol, CaretRow};
-  SelActive = {CaretCol, CaretRow};
-  NormalizeSelection();
+  // The kind turns normal without collapsing first: with Shift, the
+  // selection runs from the normal anchor last stored.
+  TAESelEnds ends = SelEnds();
+  ends.Kind = askNormal;
+  if (!extend) ends.Anchor = {CaretCol, CaretRow};
+  ends.Active = {CaretCol, CaretRow};
+  SetSelection(ends);
   if (FHost != nullptr) FHost->InvalidateRect(nullptr, false);
   UpdateCaret(true);
   ScrollToCaret();

@@ -225,6 +225,7 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
         return TAEPoint{std::min(std::max(0, point[0]), n), point[1]};
       };
       SetNormalSel(column(anchor), column(active));
+      SelectionSet();
       return true;
     }
     case AEM_SETBOXSEL: {
@@ -232,14 +233,18 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
       if (!ReadInts(FHost, m.WParam, v, 4)) return true;
       if (!validRow(v[1]) || !validRow(v[3])) return true;
       SetBoxSel(ClampDocX(v[0]), v[1], ClampDocX(v[2]), v[3], m.LParam == 1);
+      SelectionSet();
       return true;
     }
     case AEM_SETLINESEL: {
-      // A row outside the document becomes -1, a row no text ever has: the
-      // line selection then selects nothing, even after rows are added, and
-      // no arithmetic on the rows overflows.
-      const auto row = [&validRow](std::intptr_t r) { return validRow(r) ? static_cast<int>(r) : -1; };
+      // The rows are kept as given (beyond the 32-bit range, its nearest
+      // end). Rows the text does not have make a line selection that
+      // selects nothing, even after rows are added.
+      const auto row = [](std::intptr_t r) {
+        return static_cast<int>(std::min<std::intptr_t>(std::max<std::intptr_t>(r, INT32_MIN), INT32_MAX));
+      };
       SetLineSel(row(Signed(m.WParam)), row(m.LParam));
+      SelectionSet();
       return true;
     }
     case AEM_SETLINE: {
@@ -304,28 +309,35 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
   }
 }
 
+void TExAAEdit::SelectionSet() {
+  NormalizeSelection();
+  if (HandleAllocated()) FHost->InvalidateRect(nullptr, false);
+}
+
 void TExAAEdit::KeepInsideLine(int row) {
   // The new text may be shorter, or put a reference where the caret or a
   // selection end stood: they move to the nearest place the text has.
   if (row == CaretRow) CaretOutOfReference();
   if (SelKind != askNormal) return;
   const int n = static_cast<int>(FLines.Get(row).Text.size());
+  TAESelEnds ends = SelEnds();
   bool moved = false;
-  for (TAEPoint* end : {&SelAnchor, &SelActive}) {
+  for (TAEPoint* end : {&ends.Anchor, &ends.Active}) {
     if (end->Y == row && end->X > n) {
       end->X = n;
       moved = true;
     }
   }
-  if (moved) NormalizeSelection();
+  if (moved) SetSelection(ends);
 }
 
 void TExAAEdit::ReplaceLines(int first, int last, std::u16string_view text) {
   if (first < 0 || last >= FLines.Count() || last < first) return;
-  SelKind = askNormal;
-  SelAnchor = {0, first};
-  SelActive = {static_cast<int>(FLines.Get(last).Text.size()), last};
-  NormalizeSelection();
+  TAESelEnds ends = SelEnds();
+  ends.Kind = askNormal;
+  ends.Anchor = {0, first};
+  ends.Active = {static_cast<int>(FLines.Get(last).Text.size()), last};
+  SetSelection(ends);
   InsertText(text);
   SetModified(true);
 }
@@ -352,13 +364,16 @@ void TExAAEdit::WMImeRequest(TAEMessage& message) {
 std::u16string TExAAEdit::GetReconvertText() {
   if (SelExists && SelKind == askNormal) {
     std::u16string text = GetSelText();
-    const std::size_t cr = text.find(u"\r\n");
-    if (cr != std::u16string::npos) {
+    // A selection over several rows is cut down to its part before the
+    // first CR (a row may hold a lone CR before the row's end).
+    if (text.find(u"\r\n") != std::u16string::npos) {
+      const std::size_t cr = text.find(u'\r');
       text.resize(cr);
-      SelAnchor = SelStart;
-      SelActive = {SelStart.X + static_cast<int>(cr), SelStart.Y};
+      TAESelEnds ends = SelEnds();
+      ends.Anchor = SelStart;
+      ends.Active = {SelStart.X + static_cast<int>(cr), SelStart.Y};
       ScrollToCaret();
-      NormalizeSelection();
+      SetSelection(ends);
     }
     return text;
   }

@@ -5,20 +5,17 @@
 #include <algorithm>
 #include <climits>
 #include <cstddef>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <tuple>
 
 #include "AAEdit.h"
 #include "AAEditWalk.h"
 
 namespace aaedit {
 
-std::int32_t CharWidthCache[65536];
-
 namespace {
-
-// Fills the cache with "not measured" before anything reads it.
-struct CharWidthCacheInit {
-  CharWidthCacheInit() { std::fill(std::begin(CharWidthCache), std::end(CharWidthCache), -1); }
-} charWidthCacheInit;
 
 bool IsThaiUpperMark(char16_t c) {
   return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E);
@@ -27,10 +24,29 @@ bool IsThaiUpperMark(char16_t c) {
 std::uint16_t Low16(std::uintptr_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
 std::uint16_t High16(std::uintptr_t value) { return static_cast<std::uint16_t>((value >> 16) & 0xFFFF); }
 
+// What a character's width depends on: the font's face, size, style and
+// character set, and the resolution (not its colour).
+using TWidthKey = std::tuple<std::u16string, int, bool, bool, bool, bool, std::uint8_t, int>;
+
 }  // namespace
 
-int CachedCharWidth(TAEWindowHost& dc, char16_t c) {
-  std::int32_t& entry = CharWidthCache[c];
+std::shared_ptr<TAECharWidths> CharWidthCache(const TAEFont& font, int dpi) {
+  static std::map<TWidthKey, std::weak_ptr<TAECharWidths>> caches;
+  const TWidthKey key{font.Name, font.Size, font.Bold, font.Italic, font.Underline, font.StrikeOut, font.Charset, dpi};
+  for (auto it = caches.begin(); it != caches.end();) {
+    it = it->second.expired() ? caches.erase(it) : std::next(it);
+  }
+  std::weak_ptr<TAECharWidths>& slot = caches[key];
+  std::shared_ptr<TAECharWidths> cache = slot.lock();
+  if (!cache) {
+    cache = std::make_shared<TAECharWidths>();
+    slot = cache;
+  }
+  return cache;
+}
+
+int TCustomAAEdit::CachedCharWidth(TAEWindowHost& dc, char16_t c) const {
+  std::int32_t& entry = (*FCharWidths)[c];
   if (entry >= 0) return entry;
   entry = IsThaiUpperMark(c) ? 0 : dc.CharExtent(c);
   return entry;
@@ -44,7 +60,7 @@ TAEItem* TCustomAAEdit::TokenisedLine(int row) {
 }
 
 TAECellWalk TCustomAAEdit::Cells(const TAEItem& item, std::size_t first, std::size_t last) {
-  return TAECellWalk(item, Window(), TabWidth, first, last);
+  return TAECellWalk(*this, item, Window(), TabWidth, first, last);
 }
 
 int TCustomAAEdit::WidthOf(const TAEItem& item, std::size_t count) {
@@ -104,7 +120,8 @@ void TCustomAAEdit::UpdateMetrics() {
   TAEWindowHost& dc = Window();
   dc.SelectFont(FFont);
   ChangeResolution(dc.Dpi());
-  std::fill(std::begin(CharWidthCache), std::end(CharWidthCache), -1);
+  FCharWidths = CharWidthCache(FFont, PixelsPerInch);
+  FCharWidths->Clear();
   TextColor = Resolve(FFont.Color);
   CharHeight = dc.TextExtent(u"000000").cy;
   LineHeight = CharHeight + LineSpacing;

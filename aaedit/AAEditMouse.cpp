@@ -64,8 +64,10 @@ void TCustomAAEdit::WMLButtonDown(TAEMessage& message) {
         hi = std::max(row, SelEnd.Y);
         break;
       case askLine:
-        lo = std::min(row, LineFirst);
-        hi = std::max(row, LineLast);
+        // Rows set from outside may lie anywhere; only the text's are
+        // repainted.
+        lo = std::max(0, std::min(row, LineFirst));
+        hi = std::min(std::max(row, count - 1), std::max(row, LineLast));
         break;
       case askBox:
       case askAltBox:
@@ -115,19 +117,21 @@ void TCustomAAEdit::WMMouseMove(TAEMessage& message) {
   const int row = std::max(0, std::min(YToRow(y), FLines.Count() - 1));
   const int col = XToCol(x - LeftMargin + HorzPos, row);
   if (!FDragPending) {
+    TAESelEnds ends = SelEnds();
     switch (SelKind) {
       case askNormal:
-        SelActive = {col, row};
+        ends.Active = {col, row};
         break;
       case askLine:
-        LineActive = row;
+        ends.LineActive = row;
+        ends.LinesInText = ends.LinesInText && row >= 0 && row < FLines.Count();
         break;
       case askBox:
       case askAltBox:
-        BoxActive = {px, row};
+        ends.BoxActive = {px, row};
         break;
     }
-    NormalizeSelection();
+    SetSelection(ends);
   }
   const int sy = AutoScrollStepY(y);
   const int sx = AutoScrollStepX(x);
@@ -165,7 +169,7 @@ void TCustomAAEdit::WMLButtonUp(TAEMessage& message) {
     DropSelection();
     DragKind = adkNone;
   } else {
-    SelExists = HasSelection();
+    NormalizeSelection();
   }
   MouseSelecting = false;
   FDragPending = false;

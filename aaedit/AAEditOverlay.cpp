@@ -137,8 +137,7 @@ void TCustomAAEdit::FillBox(std::u16string_view filler) {
   }
   CaretRow = std::min(std::max(0, BoxRect.Top), std::max(0, FLines.Count() - 1));
   InvalidateLines(BoxRect.Top, BoxRect.Bottom - BoxRect.Top + 1);
-  BoxRect.Right = BoxRect.Left;
-  BoxRect.Bottom = BoxRect.Top;
+  // The box stays selected over the filled parts.
 }
 
 void TCustomAAEdit::FillBoxSelection(std::u16string_view filler) {

@@ -328,7 +328,9 @@ void TCustomAAEdit::GetLineSelection(int row, int n, TAESelectArray& S) {
       break;
     }
     case askLine:
-      if (LineFirst <= row && row <= LineLast) mark(1, n + 1);
+      // Rows named outside the text select nothing, not even the rows
+      // between them that the text has.
+      if (HasSelection() && LineFirst <= row && row <= LineLast) mark(1, n + 1);
       break;
     case askBox:
     case askAltBox:

@@ -76,7 +76,7 @@ void TCustomAAEdit::PaintTopStrip(TAESurface& dc) {
 void TCustomAAEdit::DrawLineNo(TAESurface& dc, const TAERect& cell, bool longLine, int y, int row) {
   const std::u16string number = Decimal(row + 1);
   dc.SetTextAlign(AE_TA_RIGHT);
-  const bool selected = SelKind == askLine && LineFirst <= row && row <= LineLast;
+  const bool selected = SelKind == askLine && HasSelection() && LineFirst <= row && row <= LineLast;
   dc.FillRect(cell, selected ? FPaint->Sel : FPaint->Bk);
   DrawTextRun(dc, LeftMargin - ScalePx(5), selected ? FColorTextSel : FColorRuler, number.data(),
               static_cast<int>(number.size()), y);

@@ -20,12 +20,17 @@ bool InsideReference(const TAEItem& item, int pos) {
 
 }  // namespace
 
+void TCustomAAEdit::SetSelection(const TAESelEnds& ends, bool normalise) {
+  FSelEnds = ends;
+  if (normalise) NormalizeSelection();
+}
+
 bool TCustomAAEdit::HasSelection() const {
   switch (SelKind) {
     case askNormal:
       return SelAnchor != SelActive;
     case askLine:
-      return LineFirst >= 0 && LineLast < FLines.Count();
+      return FSelNormal.LinesInText && LineFirst >= 0 && LineLast < FLines.Count();
     case askBox:
     case askAltBox:
       return BoxAnchor != BoxActive;
@@ -34,60 +39,74 @@ bool TCustomAAEdit::HasSelection() const {
 }
 
 void TCustomAAEdit::NormalizeSelection() {
-  switch (SelKind) {
-    case askNormal:
-      if (SelAnchor.Y == SelActive.Y) {
-        SelStart = {std::min(SelAnchor.X, SelActive.X), SelAnchor.Y};
-        SelEnd = {std::max(SelAnchor.X, SelActive.X), SelAnchor.Y};
-      } else if (SelAnchor.Y < SelActive.Y) {
-        SelStart = SelAnchor;
-        SelEnd = SelActive;
-      } else {
-        SelStart = SelActive;
-        SelEnd = SelAnchor;
-      }
-      break;
-    case askLine:
-      LineFirst = std::min(LineAnchor, LineActive);
-      LineLast = std::max(LineAnchor, LineActive);
-      break;
-    case askBox:
-    case askAltBox:
-      BoxRect.Top = std::min(BoxAnchor.Y, BoxActive.Y);
-      BoxRect.Bottom = std::max(BoxAnchor.Y, BoxActive.Y);
-      BoxRect.Left = std::min(BoxAnchor.X, BoxActive.X);
-      BoxRect.Right = std::max(BoxAnchor.X, BoxActive.X);
-      break;
+  // Every kind's normal form follows its ends, the current kind's and the
+  // others', so a later switch of kind finds them in step too.
+  TAESelNormal& n = FSelNormal;
+  const TAESelEnds& e = FSelEnds;
+  if (e.Anchor.Y == e.Active.Y) {
+    n.Start = {std::min(e.Anchor.X, e.Active.X), e.Anchor.Y};
+    n.End = {std::max(e.Anchor.X, e.Active.X), e.Anchor.Y};
+  } else if (e.Anchor.Y < e.Active.Y) {
+    n.Start = e.Anchor;
+    n.End = e.Active;
+  } else {
+    n.Start = e.Active;
+    n.End = e.Anchor;
   }
-  SelExists = HasSelection();
+  n.LineFirst = std::min(e.LineAnchor, e.LineActive);
+  n.LineLast = std::max(e.LineAnchor, e.LineActive);
+  n.LinesInText = e.LinesInText;
+  n.Box.Top = std::min(e.BoxAnchor.Y, e.BoxActive.Y);
+  n.Box.Bottom = std::max(e.BoxAnchor.Y, e.BoxActive.Y);
+  n.Box.Left = std::min(e.BoxAnchor.X, e.BoxActive.X);
+  n.Box.Right = std::max(e.BoxAnchor.X, e.BoxActive.X);
+  n.Exists = HasSelection();
 }
 
 void TCustomAAEdit::SetNormalSel(TAEPoint anchor, TAEPoint active) {
   if (FCursor != TAECursor::IBeam) SetCursorShape(TAECursor::IBeam);
-  SelKind = askNormal;
-  SelAnchor = anchor;
-  SelActive = active;
+  TAESelEnds ends = FSelEnds;
+  ends.Kind = askNormal;
+  ends.Anchor = anchor;
+  ends.Active = active;
+  SetSelection(ends, false);
 }
 
 void TCustomAAEdit::SetLineSel(int anchorRow, int activeRow) {
   if (FCursor != TAECursor::Arrow) SetCursorShape(TAECursor::Arrow);
-  SelKind = askLine;
-  LineAnchor = anchorRow;
-  LineActive = activeRow;
-  InvalidateLines(anchorRow, activeRow - anchorRow + 1);
+  const int count = FLines.Count();
+  TAESelEnds ends = FSelEnds;
+  ends.Kind = askLine;
+  ends.LineAnchor = anchorRow;
+  ends.LineActive = activeRow;
+  ends.LinesInText = anchorRow >= 0 && anchorRow < count && activeRow >= 0 && activeRow < count;
+  SetSelection(ends, false);
+  // The rows from anchor to active, none when active is above the anchor.
+  // Of rows named outside the text only those the text has are repainted.
+  if (ends.LinesInText) {
+    InvalidateLines(anchorRow, activeRow - anchorRow + 1);
+  } else if (activeRow >= anchorRow && count > 0) {
+    const int first = std::max(anchorRow, 0);
+    const int last = std::min(activeRow, count - 1);
+    if (first <= last) InvalidateLines(first, last - first + 1);
+  }
 }
 
 void TCustomAAEdit::SetBoxSel(int anchorX, int anchorRow, int activeX, int activeRow, bool alt) {
   if (FCursor != TAECursor::Cross) SetCursorShape(TAECursor::Cross);
-  SelKind = alt ? askAltBox : askBox;
-  BoxAnchor = {anchorX, anchorRow};
-  BoxActive = {activeX, activeRow};
+  TAESelEnds ends = FSelEnds;
+  ends.Kind = alt ? askAltBox : askBox;
+  ends.BoxAnchor = {anchorX, anchorRow};
+  ends.BoxActive = {activeX, activeRow};
+  SetSelection(ends, false);
 }
 
 void TCustomAAEdit::CollapseSelection() {
-  SelKind = askNormal;
-  SelAnchor = {CaretCol, CaretRow};
-  SelActive = SelAnchor;
+  TAESelEnds ends = FSelEnds;
+  ends.Kind = askNormal;
+  ends.Anchor = {CaretCol, CaretRow};
+  ends.Active = ends.Anchor;
+  SetSelection(ends, false);
   UpdateCaret(true);
   NormalizeSelection();
   InvalidateBand(TopMargin + 1, ClientHeight);
@@ -146,12 +165,13 @@ bool TCustomAAEdit::SelectWord() {
   while (s > 0 && GetCharClass(line, s) == k) --s;
   int e = c;
   while (e < n && GetCharClass(line, e + 1) == k) ++e;
-  SelKind = askNormal;
-  SelAnchor = {s, CaretRow};
-  SelActive = {e, CaretRow};
+  TAESelEnds ends = FSelEnds;
+  ends.Kind = askNormal;
+  ends.Anchor = {s, CaretRow};
+  ends.Active = {e, CaretRow};
   PrevRow = CaretRow;
   CaretCol = s;
-  NormalizeSelection();
+  SetSelection(ends);
   InvalidateLines(CaretRow, 1);
   UpdateCaret(true);
   return true;

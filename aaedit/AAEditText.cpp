@@ -33,7 +33,9 @@ void TCustomAAEdit::ResetDocument() {
   HorzPos = 0;
   CaretCol = 0;
   CaretRow = 0;
-  SelKind = askNormal;
+  TAESelEnds ends = SelEnds();
+  ends.Kind = askNormal;
+  SetSelection(ends, false);
   FLines.Clear();
   SetModified(false);
   CollapseSelection();

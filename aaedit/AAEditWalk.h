@@ -13,11 +13,11 @@
 
 namespace aaedit {
 
-// The width of a code unit, from the cache; measured on `dc` (and cached)
-// the first time. Every cell's width is read through here.
-inline int CellCharWidth(TAEWindowHost& dc, char16_t c) {
-  const int cached = CharWidthCache[c];
-  return cached >= 0 ? cached : CachedCharWidth(dc, c);
+// The width of a code unit, from the view's cache; measured on `dc` (and
+// cached) the first time. Every cell's width is read through here.
+inline int CellCharWidth(const TCustomAAEdit& view, const TAECharWidths& widths, TAEWindowHost& dc, char16_t c) {
+  const int cached = widths[c];
+  return cached >= 0 ? cached : view.CachedCharWidth(dc, c);
 }
 
 struct TAECell {
@@ -37,8 +37,9 @@ struct TAECell {
 //     use(*cells);
 class TAECellWalk {
 public:
-  TAECellWalk(const TAEItem& item, TAEWindowHost& dc, int tabWidth, std::size_t first, std::size_t last)
-      : FText(item.Text), FAtts(item.Atts), FDc(dc), FTabWidth(tabWidth),
+  TAECellWalk(const TCustomAAEdit& view, const TAEItem& item, TAEWindowHost& dc, int tabWidth, std::size_t first,
+              std::size_t last)
+      : FView(view), FWidths(view.CharWidths()), FText(item.Text), FAtts(item.Atts), FDc(dc), FTabWidth(tabWidth),
         FLast(std::min(last, item.Text.size())) {
     Load(first);
   }
@@ -59,11 +60,11 @@ private:
     std::size_t next = pos + 1;
     int width;
     if (kind != akTab && kind != akExHtml) {
-      width = CellCharWidth(FDc, c);
+      width = CellCharWidth(FView, FWidths, FDc, c);
     } else if (kind == akTab) {
       width = FTabWidth;
     } else if (c == u'&') {
-      width = CellCharWidth(FDc, static_cast<char16_t>(FAtts[pos].Value));
+      width = CellCharWidth(FView, FWidths, FDc, static_cast<char16_t>(FAtts[pos].Value));
       const std::size_t n = FText.size();
       while (next <= n && KindAt(next) == akExHtml && FText[next - 1] != u'&') ++next;
     } else {
@@ -74,6 +75,8 @@ private:
     FCell.Width = width;
   }
 
+  const TCustomAAEdit& FView;
+  const TAECharWidths& FWidths;
   const std::u16string& FText;
   const TAEAttRecs& FAtts;
   TAEWindowHost& FDc;

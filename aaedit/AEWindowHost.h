@@ -146,6 +146,16 @@ inline int AEScaleBy(int value, int toDpi, int fromDpi) {
   return static_cast<int>(p >= 0 ? (p + half) / fromDpi : -((-p + half) / fromDpi));
 }
 
+// A menu the view pops up on a right click (its PopupMenu property). The
+// view does not own it.
+class TAEPopupMenu {
+public:
+  virtual ~TAEPopupMenu() = default;
+  // Shows the menu at the screen point (x, y); (-1, -1) when the request
+  // came from the keyboard: the menu then opens at the view's client origin.
+  virtual void Popup(TCustomAAEdit& view, int x, int y) = 0;
+};
+
 // A font as the view describes it to the host.
 struct TAEFont {
   std::u16string Name = u"MS UI Gothic";

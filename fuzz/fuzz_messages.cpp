@@ -135,11 +135,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (op % 8) {
       case 0:
       case 1:
-      case 2: {
-        const std::uint32_t msg = Send(view, in);
-        if (msg == AEM_SETSEL || msg == AEM_SETBOXSEL || msg == AEM_SETLINESEL) view.NormalizeSelection();
+      case 2:
+        // The selection commands leave the selection normalised themselves.
+        Send(view, in);
         break;
-      }
       case 3:
         host.Send(AE_WM_LBUTTONDOWN, 1, Point(x, y));
         break;

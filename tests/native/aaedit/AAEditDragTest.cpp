@@ -46,13 +46,13 @@ TEST_F(TDragTest, PressAndReleaseWithoutMovingChangesNoTextButReportsAChange) {
   Load(u"abc def");
   SelectNormal(0, 0, 3, 0);
   Press(X(1, 0) + 1, Y(0));
-  EXPECT_EQ(DragKind, adkNormal);
+  EXPECT_EQ(view.DragKind, adkNormal);
   EXPECT_EQ(host.CursorShape, TAECursor::Drag);
   ReleaseHeld(X(1, 0) + 1, Y(0), {});
   EXPECT_EQ(Text(), u"abc def");
   EXPECT_EQ(changes, 1);
   EXPECT_TRUE(view.Modified());
-  EXPECT_EQ(DragKind, adkNone);
+  EXPECT_EQ(view.DragKind, adkNone);
   EXPECT_EQ(host.CursorShape, TAECursor::IBeam);
 }
 
@@ -135,14 +135,58 @@ TEST_F(TDragTest, BoxDroppedOnItselfDoesNothingAtAll) {
 }
 
 TEST_F(TDragTest, BoxMovesToThePointerClosingItsGap) {
-  Load(u"ab12cd\r\nab34cd");
-  SelectBox(12, 0, 28, 1);
-  // Dropped at x 40, the end of the rows before the drop.
-  DragTo(X(3, 0), Y(0), view.LeftMargin + 40, Y(0));
-  // "abcd" (24 dots) is padded to x 40 by one full-width and one half-width
-  // space, and each piece goes in there.
-  EXPECT_EQ(Text(), u"abcd\u3000 12\r\nabcd\u3000 34");
-  EXPECT_EQ(changes, 2);  // the overlay's and the drop's
+  // The box made from either corner: afterwards an empty box stands at its
+  // old top-left corner, both ends there, and nothing is selected.
+  struct Case {
+    const char* Name;
+    int X1, R1, X2, R2;
+  };
+  const Case cases[] = {
+      {"made down and right", 12, 0, 28, 1},
+      {"made up and left", 28, 1, 12, 0},
+      {"made down and left", 28, 0, 12, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(u"ab12cd\r\nab34cd");
+    SelectBox(c.X1, c.R1, c.X2, c.R2);
+    // Dropped at x 40, the end of the rows before the drop.
+    DragTo(X(3, 0), Y(0), view.LeftMargin + 40, Y(0));
+    // "abcd" (24 dots) is padded to x 40 by one full-width and one
+    // half-width space, and each piece goes in there.
+    EXPECT_EQ(Text(), u"abcd\u3000 12\r\nabcd\u3000 34");
+    EXPECT_EQ(changes, 2);  // the overlay's and the drop's
+    EXPECT_EQ(view.SelKind, askBox);
+    EXPECT_EQ(view.BoxAnchor, (TAEPoint{12, 0}));
+    EXPECT_EQ(view.BoxActive, (TAEPoint{12, 0}));
+    EXPECT_EQ(view.BoxRect, (TAERect{12, 0, 12, 0}));
+    EXPECT_FALSE(view.SelExists);
+  }
+}
+
+// A link's box dragged up and left past the window's corner, then dropped
+// below and right of it (what fuzzing found): the text moves right, and the
+// empty box left behind is consistent.
+TEST_F(TDragTest, BoxDraggedPastTheCornerLeavesAConsistentEmptyBox) {
+  view.SetShowLineNo(false);
+  Load(u"http://x.jp/aa");
+  view.RefreshView();
+  Press(28, 15, {AE_VK_MENU});
+  Move(-100, -40);
+  Release(-100, -40);
+  ASSERT_TRUE(view.SelExists);
+  const TAERect box = view.BoxRect;
+  ASSERT_LT(box.Left, 0);
+  Press(10, 15, {AE_VK_MENU});
+  ASSERT_EQ(view.DragKind, adkBox);
+  Move(100, 60);
+  ReleaseHeld(100, 60, {});
+  EXPECT_NE(Text(), u"http://x.jp/aa");
+  EXPECT_EQ(view.BoxAnchor, (TAEPoint{box.Left, box.Top}));
+  EXPECT_EQ(view.BoxActive, view.BoxAnchor);
+  EXPECT_EQ(view.BoxRect, (TAERect{box.Left, box.Top, box.Left, box.Top}));
+  EXPECT_FALSE(view.SelExists);
+  ExpectSound();
 }
 
 TEST_F(TDragTest, BoxWithCtrlLeavesBlanksAndOverwritesWithCtrlAtTheRelease) {
@@ -154,6 +198,9 @@ TEST_F(TDragTest, BoxWithCtrlLeavesBlanksAndOverwritesWithCtrlAtTheRelease) {
   // dots) overwrite "ab" at x 0, the nearest columns to their edges.
   EXPECT_EQ(Text(), u"12\u3000cd\r\n34\u3000cd");
   EXPECT_EQ(host.TheClipboard.Unicode, u"kept");
+  // The box stays selected where it was, over the blanks.
+  EXPECT_TRUE(view.SelExists);
+  EXPECT_EQ(view.BoxRect, (TAERect{12, 0, 28, 1}));
 
   // Shift as well: the box's text goes to the clipboard first.
   Load(u"ab12cd\r\nab34cd");
@@ -169,7 +216,7 @@ TEST_F(TDragTest, RightClickCancelsTheDragAndDropsTheSelection) {
   Press(X(1, 0) + 1, Y(0));
   Move(X(6, 0), Y(0));
   host.Send(AE_WM_RBUTTONUP, 0, Point(X(6, 0), Y(0)));
-  EXPECT_EQ(DragKind, adkNone);
+  EXPECT_EQ(view.DragKind, adkNone);
   EXPECT_EQ(host.CursorShape, TAECursor::IBeam);
   EXPECT_FALSE(view.SelExists);
   EXPECT_FALSE(view.MouseSelecting);
@@ -185,7 +232,7 @@ TEST_F(TDragTest, ReadOnlyViewStartsANewSelectionInstead) {
   view.SetReadOnly(true);
   SelectNormal(0, 0, 3, 0);
   Press(X(1, 0), Y(0), {AE_VK_SHIFT});
-  EXPECT_EQ(DragKind, adkNone);
+  EXPECT_EQ(view.DragKind, adkNone);
   EXPECT_NE(host.CursorShape, TAECursor::Drag);
   Release(X(1, 0), Y(0));
   EXPECT_EQ(Text(), u"abc def");

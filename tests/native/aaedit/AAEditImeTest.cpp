@@ -83,6 +83,30 @@ TEST_F(AAEditImeTest, TheContextMenuFocusesTheViewAndGoesToTheParent) {
   host.Send(AE_WM_CONTEXTMENU);
   EXPECT_TRUE(host.HasFocus);
   EXPECT_EQ(DefaultCount(AE_WM_CONTEXTMENU), 1);
+  EXPECT_EQ(view.PopupMenu(), nullptr);
+}
+
+TEST_F(AAEditImeTest, AnAssignedPopupMenuOpensAtThePointInsteadOfTheParents) {
+  struct TMenu : TAEPopupMenu {
+    void Popup(TCustomAAEdit& sender, int x, int y) override { shown.push_back({x, y}); }
+    std::vector<TAEPoint> shown;
+  } menu;
+  Load(u"abc");
+  view.SetPopupMenu(&menu);
+  host.Focus(false);
+  host.Send(AE_WM_CONTEXTMENU, 0, Point(500, -20));
+  host.Send(AE_WM_CONTEXTMENU, 0, -1);  // from the keyboard
+  EXPECT_TRUE(host.HasFocus);
+  EXPECT_EQ(DefaultCount(AE_WM_CONTEXTMENU), 0);
+  ASSERT_EQ(menu.shown.size(), 2u);
+  EXPECT_EQ(menu.shown[0], (TAEPoint{500, -20}));
+  EXPECT_EQ(menu.shown[1], (TAEPoint{-1, -1}));
+  EXPECT_EQ(Text(), u"abc");
+
+  view.SetPopupMenu(nullptr);
+  host.Send(AE_WM_CONTEXTMENU);
+  EXPECT_EQ(DefaultCount(AE_WM_CONTEXTMENU), 1);
+  EXPECT_EQ(menu.shown.size(), 2u);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -479,6 +480,91 @@ TEST_F(TMessagesTest, ReconversionNarrowsATwoRowSelectionToItsFirstRow) {
   EXPECT_EQ(view.SelEnd, (TAEPoint{7, 0}));
   EXPECT_EQ(view.CaretCol, 4);
   EXPECT_EQ(view.CaretRow, 0);
+}
+
+TEST_F(TMessagesTest, ReconversionCutsATwoRowSelectionAtItsFirstCr) {
+  // A row may hold a lone CR (set through AEM_SETLINE): the offer ends there.
+  Load(u"abc def\r\nghi");
+  const TCounted line(u"a\rbcd");
+  ASSERT_EQ(Result(AEM_SETLINE, 0, static_cast<std::intptr_t>(line.Ptr())), 0);
+  const std::int32_t anchor[2] = {0, 0}, active[2] = {2, 1};
+  Call(AEM_SETSEL, PtrOf(anchor), static_cast<std::intptr_t>(PtrOf(active)));
+  const TAEMessage m = Call(AE_WM_IME_REQUEST, AE_IMR_RECONVERTSTRING, 0);
+  EXPECT_EQ(m.Result, 32 + 2 * 1);
+  EXPECT_EQ(view.SelStart, (TAEPoint{0, 0}));
+  EXPECT_EQ(view.SelEnd, (TAEPoint{1, 0}));
+  EXPECT_EQ(TextAt(Result(AEM_GETSELTEXT)), u"a");
+}
+
+// A selection set through a message is what the selection queries, a
+// delete and a drag see at once; the caret stays and the view repaints.
+TEST_F(TMessagesTest, SelectionCommandsNormaliseRepaintAndLeaveTheCaret) {
+  const std::int32_t anchor[2] = {5, 1}, active[2] = {1, 0};
+  const std::int32_t box[4] = {18, 1, 6, 0};
+  struct Case {
+    const char* Name;
+    std::function<void()> Send;
+    TAESelKind Kind;
+    std::u16string SelText;
+    std::u16string AfterDelete;
+  };
+  const Case cases[] = {
+      {"normal", [&] { Call(AEM_SETSEL, PtrOf(anchor), static_cast<std::intptr_t>(PtrOf(active))); }, askNormal,
+       u"bc def\r\n01234", u"a5\r\nxyz"},
+      {"box", [&] { Call(AEM_SETBOXSEL, PtrOf(box), 0); }, askBox, u"bc\r\n1\r\n", u"a def\r\n02345\r\nxyz"},
+      {"lines", [&] { Call(AEM_SETLINESEL, 2, 0); }, askLine, u"abc def\r\n012345\r\nxyz", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(u"abc def\r\n012345\r\nxyz");
+    view.CaretCol = 2;
+    view.CaretRow = 2;
+    view.CollapseSelection();
+    host.Invalidated.clear();
+    c.Send();
+    EXPECT_EQ(view.SelKind, c.Kind);
+    EXPECT_EQ(Result(AEM_GETSELEXISTS), 1);
+    EXPECT_EQ(TextAt(Result(AEM_GETSELTEXT)), c.SelText);
+    EXPECT_EQ(Result(AEM_GETSELLENGTH), static_cast<std::intptr_t>(c.SelText.size()));
+    EXPECT_EQ(view.CaretCol, 2);
+    EXPECT_EQ(view.CaretRow, 2);
+    ASSERT_FALSE(host.Invalidated.empty());
+    EXPECT_EQ(host.Invalidated.back(), (TAERect{0, 0, host.ClientWidth, host.ClientHeight}));
+    EXPECT_EQ(Result(AEM_DELETE), 0);
+    EXPECT_EQ(view.GetAllText(), c.AfterDelete);
+  }
+}
+
+TEST_F(TMessagesTest, LineSelectionKeepsTheRowsItIsGiven) {
+  Load(u"abc\r\ndef");
+  struct Case {
+    std::intptr_t Anchor, Active;
+    int First, Last;
+  };
+  const Case cases[] = {
+      {1, 2, 1, 2},
+      {5, -3, -3, 5},
+      {INT32_MIN, INT32_MAX, INT32_MIN, INT32_MAX},
+      {static_cast<std::intptr_t>(INT32_MAX) + 10, 0, 0, INT32_MAX},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Anchor << ".." << c.Active);
+    Call(AEM_SETLINESEL, W(c.Anchor), c.Active);
+    EXPECT_EQ(view.SelKind, askLine);
+    const TAEMessage m = Call(AEM_GETLINESEL);
+    EXPECT_EQ(static_cast<std::intptr_t>(m.WParam), c.First);
+    EXPECT_EQ(m.LParam, c.Last);
+    // Rows the text does not have select nothing: no text, no marks, and
+    // a delete or a drag finds nothing to take.
+    EXPECT_EQ(Result(AEM_GETSELEXISTS), 0);
+    EXPECT_EQ(Result(AEM_GETSELLENGTH), 0);
+    EXPECT_FALSE(view.PointInSelection(1, 0));
+    EXPECT_FALSE(view.PointInSelection(1, 1));
+    host.Send(AE_WM_PAINT);
+  }
+  // A delete finds no selection and takes the character at the caret.
+  EXPECT_EQ(Result(AEM_DELETE), 0);
+  EXPECT_EQ(view.GetAllText(), u"bc\r\ndef");
 }
 
 TEST_F(TMessagesTest, ReconversionInAReadOnlyViewGetsOnlyTheDefault) {

@@ -78,20 +78,20 @@ TEST_F(AAEditMetricsTest, CachedCharWidthMeasuresEachCodeUnitOnce) {
   for (char16_t c : chars) {
     SCOPED_TRACE(static_cast<int>(c));
     const int calls = host.CharExtentCalls;
-    EXPECT_EQ(CachedCharWidth(host, c), TestCharWidth(c));
+    EXPECT_EQ(view.CachedCharWidth(host, c), TestCharWidth(c));
     EXPECT_EQ(host.CharExtentCalls, calls + 1);
-    EXPECT_EQ(CharWidthCache[c], TestCharWidth(c));
-    EXPECT_EQ(CachedCharWidth(host, c), TestCharWidth(c));
+    EXPECT_EQ(view.CharWidths()[c], TestCharWidth(c));
+    EXPECT_EQ(view.CachedCharWidth(host, c), TestCharWidth(c));
     EXPECT_EQ(host.CharExtentCalls, calls + 1);
   }
 }
 
 TEST_F(AAEditMetricsTest, CachedCharWidthAnswersAnyCachedValueWithoutMeasuring) {
-  CharWidthCache[u'q'] = 77;
-  CharWidthCache[u'r'] = 0;
+  view.CharWidths()[u'q'] = 77;
+  view.CharWidths()[u'r'] = 0;
   const int calls = host.CharExtentCalls;
-  EXPECT_EQ(CachedCharWidth(host, u'q'), 77);
-  EXPECT_EQ(CachedCharWidth(host, u'r'), 0);
+  EXPECT_EQ(view.CachedCharWidth(host, u'q'), 77);
+  EXPECT_EQ(view.CachedCharWidth(host, u'r'), 0);
   EXPECT_EQ(host.CharExtentCalls, calls);
 }
 
@@ -101,20 +101,71 @@ TEST_F(AAEditMetricsTest, ThaiMarksAboveTheConsonantAreZeroWide) {
   for (char16_t c = 0x0E47; c <= 0x0E4E; ++c) marks.push_back(c);
   for (char16_t c : marks) {
     SCOPED_TRACE(static_cast<int>(c));
-    EXPECT_EQ(CachedCharWidth(host, c), 0);
+    EXPECT_EQ(view.CachedCharWidth(host, c), 0);
   }
   for (char16_t c : {0x0E01, 0x0E30, 0x0E32, 0x0E33, 0x0E38, 0x0E46, 0x0E4F}) {
     SCOPED_TRACE(static_cast<int>(c));
-    EXPECT_EQ(CachedCharWidth(host, c), 7);
+    EXPECT_EQ(view.CachedCharWidth(host, c), 7);
   }
 }
 
 TEST_F(AAEditMetricsTest, UpdateMetricsEmptiesTheCache) {
-  CharWidthCache[u'a'] = 99;
-  CharWidthCache[u'Z'] = 5;
+  view.CharWidths()[u'a'] = 99;
+  view.CharWidths()[u'Z'] = 5;
   view.UpdateMetrics();
-  EXPECT_EQ(CharWidthCache[u'Z'], -1);
-  EXPECT_EQ(CachedCharWidth(host, u'a'), 6);
+  EXPECT_EQ(view.CharWidths()[u'Z'], -1);
+  EXPECT_EQ(view.CachedCharWidth(host, u'a'), 6);
+}
+
+// A window whose font is the test font scaled by its point size (12 pt is
+// the table's size), so views with different fonts measure differently.
+class TScaledFontHost : public TTestWindowHost {
+public:
+  using TTestWindowHost::TTestWindowHost;
+  int CharExtent(char16_t c) override {
+    TTestWindowHost::CharExtent(c);
+    return TestCharWidth(c) * SelectedFont.Size / 12;
+  }
+  TAESize TextExtent(std::u16string_view text) override {
+    TAESize size = TTestWindowHost::TextExtent(text);
+    size.cx = size.cx * SelectedFont.Size / 12;
+    return size;
+  }
+};
+
+TEST(AAEditWidthCacheTest, TwoViewsWithDifferentFontsEachMeasureInTheirOwn) {
+  aaedit_test::TTestSystemServices services;
+  TAAEdit small(services), large(services), third(services);
+  TScaledFontHost smallHost(small, 300, 200), largeHost(large, 300, 200), thirdHost(third, 300, 200);
+  TAEFont font = small.Font();
+  font.Size = 12;
+  small.SetFont(font);
+  third.SetFont(font);
+  font.Size = 24;
+  large.SetFont(font);
+  smallHost.Open();
+  largeHost.Open();
+  small.SetText(u"abcW\r\n\u3042");
+  large.SetText(u"abcW\r\n\u3042");
+  // Measured in turns, each in its own font: "abcW" is 28 dots at 12 pt.
+  EXPECT_EQ(small.ColToX(4, 0), 28);
+  EXPECT_EQ(large.ColToX(4, 0), 56);
+  EXPECT_EQ(small.ColToX(4, 0), 28);
+  EXPECT_EQ(large.ColToX(1, 1), 28);
+  EXPECT_EQ(small.ColToX(1, 1), 14);
+  EXPECT_EQ(small.XToCol(20, 0), 3);
+  EXPECT_EQ(large.XToCol(20, 0), 2);
+  EXPECT_NE(&small.CharWidths(), &large.CharWidths());
+
+  // A view with the same font shares the cache: what the first measured it
+  // does not measure again.
+  thirdHost.Open();
+  third.SetText(u"abcW");
+  EXPECT_EQ(&third.CharWidths(), &small.CharWidths());
+  small.ColToX(4, 0);
+  const int calls = thirdHost.CharExtentCalls;
+  EXPECT_EQ(third.ColToX(4, 0), 28);
+  EXPECT_EQ(thirdHost.CharExtentCalls, calls);
 }
 
 TEST_F(AAEditMetricsTest, UpdateMetricsDerivesTheGeometryFromTheFont) {

@@ -180,7 +180,9 @@ TEST_F(AAEditMouseTest, AutoScrollStepsAtBothMarginsAndBothEdges) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << int(c.kind) << " " << c.x << "," << c.y << " at " << c.vertPos);
-    view.SelKind = c.kind;
+    TAESelEnds ends = view.SelEnds();
+    ends.Kind = c.kind;
+    view.SetSelection(ends);
     view.VertPos = c.vertPos;
     EXPECT_EQ(view.AutoScrollStepX(c.x), c.stepX);
     EXPECT_EQ(view.AutoScrollStepY(c.y), c.stepY);
