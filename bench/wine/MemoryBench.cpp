@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "AAEditArt.h"
+#include "FormMainHost.h"
 #include "UnitMain.h"
 #include "Win32Forms.h"
 #include "Win32Platform.h"

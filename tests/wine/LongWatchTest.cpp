@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "FormMainHost.h"
 #include "UnitMain.h"
 #include "ViewTestSupport.h"
 #include "Win32Forms.h"
