@@ -31,8 +31,11 @@
 #include "AAEditWin32.h"
 #include "AESystemServicesWin32.h"
 #include "Win32Handles.h"
+#include "WineBench.h"
 
 namespace {
+
+using namespace oriskel_bench;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
@@ -40,25 +43,6 @@ constexpr int kSamples = 21;
 constexpr int kPasteLines = 50;
 // The caret's column in its row.
 constexpr int kCaretCol = 20;
-
-double Now() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-LRESULT CALLBACK FrameProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(wnd, msg, wParam, lParam);
-}
 
 std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
@@ -78,14 +62,6 @@ bool PutOnClipboard(HWND owner, const std::u16string& text) {
   if (!ok) GlobalFree(block);
   CloseClipboard();
   return ok;
-}
-
-aaedit::TAEFont BoardFont() {
-  aaedit::TAEFont font;
-  font.Name = u"ＭＳ Ｐゴシック";
-  font.Size = 12;
-  font.Charset = SHIFTJIS_CHARSET;
-  return font;
 }
 
 // A top-level window without a frame at the screen's corner that holds the

@@ -11,17 +11,13 @@
 #include "FormMainHost.h"
 #include "Win32Forms.h"
 #include "Win32Platform.h"
+#include "WineBench.h"
 
 using namespace oriskel;
 
 namespace {
 
-double Now() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
+using namespace oriskel_bench;
 
 // Microseconds per line for `lines` appends of a typical log line.
 double AppendCost(TFormMain& form, int lines) {

@@ -46,6 +46,7 @@
 
 #include "AAEditArt.h"
 #include "FormMainHost.h"
+#include "KernelHandles.h"
 #include "UnitMain.h"
 #include "Win32Forms.h"
 #include "Win32Platform.h"
@@ -164,45 +165,6 @@ struct TSample {
   long long LogChars = 0;
 };
 
-// The kernel handles this process holds, from the system's list of every
-// process's handles (Wine answers 0 to GetProcessHandleCount); 0 when the
-// system gives no list.
-long SystemHandleCount() {
-  struct TEntry {
-    ULONG OwnerPid;
-    BYTE ObjectType, Flags;
-    USHORT Value;
-    PVOID Object;
-    ULONG Access;
-  };
-  struct TList {
-    ULONG Count;
-    TEntry Entries[1];
-  };
-  using TQuery = LONG(WINAPI*)(int, void*, ULONG, ULONG*);
-  static const auto query =
-      reinterpret_cast<TQuery>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-  if (!query) return 0;
-  constexpr int kSystemHandleInformation = 16;
-  constexpr LONG kLengthMismatch = static_cast<LONG>(0xC0000004);
-  std::vector<char> buffer(1 << 20);
-  for (int tries = 0; tries < 8; ++tries) {
-    ULONG needed = 0;
-    const LONG status = query(kSystemHandleInformation, buffer.data(), static_cast<ULONG>(buffer.size()), &needed);
-    if (status == kLengthMismatch) {
-      buffer.resize(std::max<std::size_t>(buffer.size() * 2, needed + 4096));
-      continue;
-    }
-    if (status != 0) return 0;
-    const auto* list = reinterpret_cast<const TList*>(buffer.data());
-    long count = 0;
-    for (ULONG i = 0; i < list->Count; ++i)
-      if (list->Entries[i].OwnerPid == GetCurrentProcessId()) ++count;
-    return count;
-  }
-  return 0;
-}
-
 void SampleProcess(TSample& s) {
   PROCESS_MEMORY_COUNTERS pmc{};
   pmc.cb = sizeof(pmc);
@@ -240,9 +202,7 @@ void SampleProcess(TSample& s) {
     for (UINT_PTR slot = 1; slot <= 0xFFFF; ++slot)
       if (GetObjectType(reinterpret_cast<HGDIOBJ>(slot)) != 0) ++s.Gdi;
   }
-  DWORD handles = 0;
-  if (GetProcessHandleCount(GetCurrentProcess(), &handles) && handles != 0) s.Handles = static_cast<long>(handles);
-  else s.Handles = SystemHandleCount();
+  s.Handles = oriskel_test::KernelHandleCount();
   const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
   if (snapshot != INVALID_HANDLE_VALUE) {
     THREADENTRY32 te{};

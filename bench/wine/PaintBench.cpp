@@ -19,8 +19,11 @@
 #include "AAEditArt.h"
 #include "AAEditWin32.h"
 #include "AESystemServicesWin32.h"
+#include "WineBench.h"
 
 namespace {
+
+using namespace oriskel_bench;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
@@ -30,25 +33,6 @@ constexpr int kWarmUp = 3;
 constexpr int kRounds = 6;
 constexpr int kSamplesPerRound = 25;
 constexpr int kSamples = kRounds * kSamplesPerRound;
-
-double Now() {
-  LARGE_INTEGER f, c;
-  QueryPerformanceFrequency(&f);
-  QueryPerformanceCounter(&c);
-  return static_cast<double>(c.QuadPart) / static_cast<double>(f.QuadPart);
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-LRESULT CALLBACK FrameProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(wnd, msg, wParam, lParam);
-}
 
 // A top-level window without a frame at the screen's corner, holding a view
 // of `text` in the board font whose client area is kWidth x kHeight.

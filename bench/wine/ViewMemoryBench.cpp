@@ -21,8 +21,11 @@
 #include "AAEditWin32.h"
 #include "AESystemServicesWin32.h"
 #include "Win32Handles.h"
+#include "WineBench.h"
 
 namespace {
+
+using namespace oriskel_bench;
 
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
@@ -37,26 +40,6 @@ TMemory Measure() {
   counters.cb = sizeof(counters);
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof(counters));
   return {static_cast<double>(counters.WorkingSetSize) / 1e6};
-}
-
-void Pump() {
-  MSG msg;
-  while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-    TranslateMessage(&msg);
-    DispatchMessageW(&msg);
-  }
-}
-
-LRESULT CALLBACK FrameProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  return DefWindowProcW(wnd, msg, wParam, lParam);
-}
-
-aaedit::TAEFont BoardFont() {
-  aaedit::TAEFont font;
-  font.Name = u"ＭＳ Ｐゴシック";
-  font.Size = 12;
-  font.Charset = SHIFTJIS_CHARSET;
-  return font;
 }
 
 HWND Frame() {
