@@ -119,7 +119,7 @@ step "Windows tests under Wine"
 if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   ORISKEL_WINE_BENCH=1 bash scripts/wine-tests.sh build/x86_64 >"$logs/wine.log" 2>&1
   status=$?
-  grep -E '^\[  (PASSED|FAILED) |: Failure$|^log append|^bare edit|^repaint|^typing|^pasting|^  (view|EDIT|RichEdit):|^memory|^\| (checks|program|bare EDIT)|^\|---' "$logs/wine.log" | head -n 90
+  grep -E '^\[  (PASSED|FAILED) |: Failure$|^log append|^bare edit|^repaint|^typing|^pasting|^  (view|EDIT|RichEdit)[:,/ ]|^edits with|^ +typed character|^memory|^\| (checks|program|bare EDIT)|^\|---' "$logs/wine.log" | head -n 90
   [ "$status" -eq 0 ] || tail -n 80 "$logs/wine.log"
   count_gtest "Wine tests" "$logs/wine.log" "$status"
 else
