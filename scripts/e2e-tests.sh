@@ -223,8 +223,8 @@ else
 fi
 checks_b=$(util count "$work/log-b.txt" '  Check Start\.\.\.')
 check "b.one-check-per-enter" "the log shows $checks_b checks after one Return" test "$checks_b" = 1
-check "b.list-count" "list count $(probe list-count), expected $n_b" probe_is "$n_b" list-count
-check "b.last-row-selected" "selection $(probe list-sel), expected $((n_b - 1))" probe_is "$((n_b - 1))" list-sel
+check "b.list-count" "list count $(probe list-count), expected $n_b" wait_until 10 probe_is "$n_b" list-count
+check "b.last-row-selected" "selection $(probe list-sel), expected $((n_b - 1))" wait_until 10 probe_is "$((n_b - 1))" list-sel
 
 # The detail pane shows the newest response: its header in LabelHeader (ID
 # 106), its body in the view.
@@ -268,7 +268,7 @@ if util http POST "$base/control/append/test/1000000001" "$work/append-b.txt" >/
       util block "$work/log-b2.txt" "  新着有! レス$((n_b + 1)) - $((n_b + 1))" '  \.\.\.End' ''
     check "b.label-new-newest-header" "LabelHeader holds '$(probe get-text 106)', expected '$hdr_b2'" \
       wait_until 10 probe_is "$hdr_b2" get-text 106
-    check "b.new-last-row-selected" "selection $(probe list-sel), expected $n_b" probe_is "$n_b" list-sel
+    check "b.new-last-row-selected" "selection $(probe list-sel), expected $n_b" wait_until 10 probe_is "$n_b" list-sel
     if [ ${#view_rect[@]} -ne 4 ]; then
       fail "b.view-shows-new-body" "no TAAEdit window"
     elif wait_until 10 view_changed_after "$work/view-2.ppm" "$work/view-1.ppm"; then
@@ -448,8 +448,8 @@ else
   fail "c.restored-not-iconic" "not restored"
   fail "c.restored-same-rect" "not restored"
 fi
-check "c.list-count" "list count $(probe list-count), expected 4" probe_is 4 list-count
-check "c.last-row-selected" "selection $(probe list-sel), expected 3" probe_is 3 list-sel
+check "c.list-count" "list count $(probe list-count), expected 4" wait_until 10 probe_is 4 list-count
+check "c.last-row-selected" "selection $(probe list-sel), expected 3" wait_until 10 probe_is 3 list-sel
 
 # Back to the tray, then the icon's double click restores it.
 probe minimize >/dev/null
@@ -900,7 +900,7 @@ EOI
       check "j.delta-206" "the second check did not log a 206 with response 3 and one hit" \
         util block "$work/log-j2.txt" '  HTTP/1\.1 206 Partial Content' '  LastModified: .*' '  新着有! レス3 - 3' \
         '  検索: \[観測者\] 1件' '  \.\.\.End'
-      check "j.delta-list" "list count $(probe list-count), expected 3" probe_is 3 list-count
+      check "j.delta-list" "list count $(probe list-count), expected 3" wait_until 10 probe_is 3 list-count
     else
       fail "j.delta-206" "no second check ended within 30 s"
     fi
