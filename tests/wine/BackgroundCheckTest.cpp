@@ -11,6 +11,7 @@
 
 #include "TestSupport.h"
 #include "UnitMain.h"
+#include "ViewTestSupport.h"
 #include "Win32Platform.h"
 
 namespace oriskel_test {
@@ -42,22 +43,6 @@ TOutcome Download(TWinInetClient& client, const String& url) {
     out.Message = U8(e.Message());
   }
   return out;
-}
-
-// Processes this thread's messages until `done` holds or `seconds` pass.
-template <typename Predicate>
-bool PumpUntil(Predicate done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
-  }
-  return true;
 }
 
 TEST(DownloadLimits, AnswersPastTheSizeLimitStopWithTheirMessage) {

@@ -52,18 +52,6 @@ int ThreadCount() {
   return count;
 }
 
-// Processes this thread's messages until `done` holds or `seconds` pass.
-template <typename Predicate>
-bool PumpUntil(Predicate done, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
-    PumpPending();
-  }
-  return true;
-}
-
 // A thread of `count` responses, each with a few rows of character art.
 std::vector<std::string> ArtThread(int count) {
   std::vector<std::string> lines;

@@ -5,6 +5,8 @@
 
 #include <windows.h>
 
+#include <chrono>
+
 #include <cstdint>
 #include <string>
 
@@ -33,6 +35,19 @@ int GdiObjectCount();
 
 // Dispatches every message waiting for this thread.
 void PumpPending();
+
+// Processes this thread's messages until `done` holds (true) or `seconds`
+// pass (false).
+template <typename Predicate>
+bool PumpUntil(Predicate done, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+    PumpPending();
+  }
+  return true;
+}
 
 // A shown, top-level window of the given client-independent size to hold
 // views; the caller destroys it.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WinInetTestSupport.h"
 #include "UnitDatItem.h"
 #include "Win32Platform.h"
 
@@ -20,27 +21,6 @@ using oriskel::TWinInetClient;
 
 bool EndsWith(const std::string& s, const std::string& end) {
   return s.size() >= end.size() && s.compare(s.size() - end.size(), end.size(), end) == 0;
-}
-
-// The headers the check cycle sets.
-void SetCycleHeaders(TWinInetClient& client) {
-  client.SetRequestHeader(u"User-Agent", u"Monazilla/1.00 (Oriskel/test)");
-  client.SetRequestHeader(u"Accept-Language", u"ja");
-  client.SetRequestHeader(u"Accept", u"*/*");
-  client.SetRequestHeader(u"Connection", u"close");
-}
-
-// The message of the Exception that `client.Get(url)` throws; fails the test
-// when it throws nothing or something else.
-String GetError(TWinInetClient& client, const String& url) {
-  std::string body;
-  try {
-    client.Get(url, body);
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "no error for " << U8(url);
-  return String();
 }
 
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "WinInetTestSupport.h"
 #include "Win32Platform.h"
 
 namespace oriskel_test {
@@ -17,24 +18,6 @@ namespace {
 using oriskel::Exception;
 using oriskel::TDownloadLimits;
 using oriskel::TWinInetClient;
-
-void SetCycleHeaders(TWinInetClient& client) {
-  client.SetRequestHeader(u"User-Agent", u"Monazilla/1.00 (Oriskel/test)");
-  client.SetRequestHeader(u"Accept-Language", u"ja");
-  client.SetRequestHeader(u"Accept", u"*/*");
-  client.SetRequestHeader(u"Connection", u"close");
-}
-
-String ErrorOf(TWinInetClient& client, const String& url) {
-  std::string body;
-  try {
-    client.Get(url, body);
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  ADD_FAILURE() << "no error for " << U8(url);
-  return String();
-}
 
 const std::int64_t kStamp = 1765760400;  // 2025-12-15 01:00:00 UTC
 
@@ -109,7 +92,7 @@ TEST(WinInetResume, AsksForWhatChangedAndPassesTheAnswersOfADeltaRequest) {
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_TRUE(seen[0].Values("If-Modified-Since").empty());
   EXPECT_TRUE(seen[0].Values("Range").empty());
-  EXPECT_EQ(ErrorOf(client, DatUrl("delta", "notfound")), u"HTTP/1.1 404 Not Found");
+  EXPECT_EQ(GetError(client, DatUrl("delta", "notfound")), u"HTTP/1.1 404 Not Found");
 }
 
 TEST(WinInetResume, TheSizeLimitOfA206CountsTheBytesBeforeIt) {
@@ -118,7 +101,7 @@ TEST(WinInetResume, TheSizeLimitOfA206CountsTheBytesBeforeIt) {
   SetCycleHeaders(client);
   client.SetLimits(TDownloadLimits{150, 0});
   client.SetResume(u"Thu, 01 Jan 1970 00:00:00 GMT", 100);  // 52 bytes after 100: 152 in all
-  EXPECT_EQ(ErrorOf(client, DatUrl("delta", "200")), oriskel::DownloadTooLargeMessage(150));
+  EXPECT_EQ(GetError(client, DatUrl("delta", "200")), oriskel::DownloadTooLargeMessage(150));
   client.SetLimits(TDownloadLimits{152, 0});
   std::string body;
   client.Get(DatUrl("delta", "200"), body);
@@ -169,7 +152,7 @@ TEST(WinInetHttps, CertificateErrorsFailWithTheirReason) {
     TWinInetClient client(5);
     SetCycleHeaders(client);
     ClearRequests();
-    const String message = ErrorOf(client, HttpsDatUrl(port, "tls", "1"));
+    const String message = GetError(client, HttpsDatUrl(port, "tls", "1"));
     SCOPED_TRACE(U8(message));
     const String prefix = u"Connection failed: ";
     ASSERT_GT(message.size(), prefix.size() + c.Number.size());
