@@ -22,6 +22,12 @@ trap 'rm -rf "$logs"' EXIT
 pass() { passed=$((passed + $1)); }
 fail() { failed=$((failed + $1)); failures+=("$2"); }
 
+# Each failure a gtest log holds, from its "Failure" line to the end of its
+# test (Wine's logs end their lines with CR LF).
+show_failures() {
+  tr -d '\r' <"$1" | awk '/: Failure$|: error: / {on = 1} on {print} /^\[  FAILED  \]/ {on = 0}' | head -n 80
+}
+
 # Adds a gtest run's counts from its output.
 count_gtest() {  # name log status
   local p f
@@ -64,8 +70,8 @@ for exe in build/native/tests/native/oriskel_tests build/native/aaedit/aaedit_te
   if [ -x "$exe" ]; then
     "$exe" >"$logs/gtest.log" 2>&1
     status=$?
-    grep -E '^\[  (PASSED|FAILED) |: Failure$' "$logs/gtest.log" | head -n 60
-    [ "$status" -eq 0 ] || tail -n 80 "$logs/gtest.log"
+    grep -E '^\[  (PASSED|FAILED) ' "$logs/gtest.log" | head -n 60
+    [ "$status" -eq 0 ] || show_failures "$logs/gtest.log"
     count_gtest "$(basename "$exe")" "$logs/gtest.log" "$status"
   fi
 done
@@ -119,8 +125,8 @@ step "Windows tests under Wine"
 if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   ORISKEL_WINE_BENCH=1 bash scripts/wine-tests.sh build/x86_64 >"$logs/wine.log" 2>&1
   status=$?
-  grep -E '^\[  (PASSED|FAILED) |: Failure$|^log append|^bare edit|^repaint|^typing|^pasting|^  (view|EDIT|RichEdit)[:,/ ]|^edits with|^ +typed character|^memory|^\| (checks|program|bare EDIT)|^\|---' "$logs/wine.log" | head -n 90
-  [ "$status" -eq 0 ] || tail -n 80 "$logs/wine.log"
+  tr -d '\r' <"$logs/wine.log" | grep -E '^\[  (PASSED|FAILED) |^log append|^bare edit|^repaint|^typing|^pasting|^  (view|EDIT|RichEdit)[:,/ ]|^edits with|^ +typed character|^memory|^\| (checks|program|bare EDIT)|^\|---' | head -n 90
+  [ "$status" -eq 0 ] || { show_failures "$logs/wine.log"; tail -n 20 "$logs/wine.log"; }
   count_gtest "Wine tests" "$logs/wine.log" "$status"
 else
   fail 1 "Wine tests (not built)"
@@ -130,8 +136,8 @@ step "Windows tests at 144 dpi"
 if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   bash scripts/wine-dpi-tests.sh build/x86_64 >"$logs/wine-dpi.log" 2>&1
   status=$?
-  grep -E '^\[  (PASSED|FAILED) |: Failure$' "$logs/wine-dpi.log" | head -n 20
-  [ "$status" -eq 0 ] || tail -n 60 "$logs/wine-dpi.log"
+  tr -d '\r' <"$logs/wine-dpi.log" | grep -E '^\[  (PASSED|FAILED) ' | head -n 20
+  [ "$status" -eq 0 ] || { show_failures "$logs/wine-dpi.log"; tail -n 20 "$logs/wine-dpi.log"; }
   count_gtest "Wine tests at 144 dpi" "$logs/wine-dpi.log" "$status"
 else
   fail 1 "Wine tests at 144 dpi (not built)"

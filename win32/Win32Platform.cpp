@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
 #include <cwchar>
 #include <thread>
 
@@ -121,10 +120,21 @@ String TWin32Clock::FormatLongTime(int hour, int minute, int second) const {
 // ---------------------------------------------------------------------------
 // Platform
 
+// The count of running work. The system's slim lock and condition hold no
+// kernel object: a lock of the C++ library made a kernel event the first
+// time two threads met on it and kept it for the platform's life.
 struct TWin32Platform::TBackground {
-  std::mutex Lock;
-  std::condition_variable Idle;
+  SRWLOCK Lock = SRWLOCK_INIT;
+  CONDITION_VARIABLE Idle = CONDITION_VARIABLE_INIT;
   int Running = 0;
+
+  void Add(int n) {
+    AcquireSRWLockExclusive(&Lock);
+    Running += n;
+    const bool idle = Running == 0;
+    ReleaseSRWLockExclusive(&Lock);
+    if (idle) WakeAllConditionVariable(&Idle);
+  }
 };
 
 namespace {
@@ -177,10 +187,7 @@ void TWin32Platform::RunInBackground(std::function<void()> work, std::function<v
   auto item = std::make_unique<TWorkItem>(TWorkItem{std::move(work), std::move(done)});
   const std::shared_ptr<TBackground> state = FBackground;
   const HWND target = FWorkWindow;
-  {
-    std::lock_guard<std::mutex> lock(state->Lock);
-    ++state->Running;
-  }
+  state->Add(1);
   try {
     std::thread([raw = item.get(), state, target] {
       std::unique_ptr<TWorkItem> owned(raw);
@@ -191,21 +198,28 @@ void TWin32Platform::RunInBackground(std::function<void()> work, std::function<v
       }
       if (PostMessageW(target, kWorkDone, 0, reinterpret_cast<LPARAM>(owned.get()))) owned.release();
       owned.reset();  // the window is gone: the result is dropped here
-      std::lock_guard<std::mutex> lock(state->Lock);
-      --state->Running;
-      state->Idle.notify_all();
+      state->Add(-1);
     }).detach();
     item.release();
   } catch (...) {
-    std::lock_guard<std::mutex> lock(state->Lock);
-    --state->Running;
+    state->Add(-1);
     throw;
   }
 }
 
 bool TWin32Platform::WaitForBackgroundWork(unsigned ms) {
-  std::unique_lock<std::mutex> lock(FBackground->Lock);
-  return FBackground->Idle.wait_for(lock, std::chrono::milliseconds(ms), [&] { return FBackground->Running == 0; });
+  TBackground& state = *FBackground;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  AcquireSRWLockExclusive(&state.Lock);
+  while (state.Running != 0) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    SleepConditionVariableSRW(&state.Idle, &state.Lock, static_cast<DWORD>(left), 0);
+  }
+  const bool idle = state.Running == 0;
+  ReleaseSRWLockExclusive(&state.Lock);
+  return idle;
 }
 
 bool TWin32Platform::IsOnline() { return InternetAttemptConnect(0) == ERROR_SUCCESS; }

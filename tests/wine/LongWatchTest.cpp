@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -71,16 +72,38 @@ struct TLevels {
   int Gdi = 0;
   long Handles = 0;
   int Threads = 0;
+  std::vector<unsigned> HandleValues;
   // Nothing more than `o` holds. Threads of earlier tests (and their
   // handles) may end meanwhile, so fewer is no growth.
   bool AtMost(const TLevels& o) const { return Gdi == o.Gdi && Handles <= o.Handles && Threads <= o.Threads; }
 };
 
-TLevels Levels() { return TLevels{GdiObjectCount(), KernelHandleCount(), ThreadCount()}; }
+TLevels Levels() {
+  TLevels l{GdiObjectCount(), KernelHandleCount(), ThreadCount(), {}};
+  KernelHandleValues(l.HandleValues);
+  return l;
+}
 
-std::string Describe(const TLevels& l) {
-  return "GDI objects " + std::to_string(l.Gdi) + ", kernel handles " + std::to_string(l.Handles) + ", threads " +
-         std::to_string(l.Threads);
+// The levels, and the kinds of the handles `l` holds that `earlier` did not.
+std::string Describe(const TLevels& l, const TLevels& earlier) {
+  std::string text = "GDI objects " + std::to_string(l.Gdi) + ", kernel handles " + std::to_string(l.Handles) +
+                     ", threads " + std::to_string(l.Threads);
+  for (const unsigned value : l.HandleValues)
+    if (std::find(earlier.HandleValues.begin(), earlier.HandleValues.end(), value) == earlier.HandleValues.end())
+      text += "; new handle " + std::to_string(value) + " (" + KernelHandleType(value) + ")";
+  return text;
+}
+
+// `now` holds what `before` held and one more kernel handle, an event.
+bool OneNewEvent(const TLevels& now, const TLevels& before) {
+  if (now.Gdi != before.Gdi || now.Threads > before.Threads || now.Handles != before.Handles + 1) return false;
+  int events = 0;
+  for (const unsigned value : now.HandleValues)
+    if (std::find(before.HandleValues.begin(), before.HandleValues.end(), value) == before.HandleValues.end()) {
+      if (KernelHandleType(value) != "Event") return false;
+      ++events;
+    }
+  return events == 1;
 }
 
 TEST(LongWatch, ChecksOfAChangingThreadGiveBackTheirGdiObjectsHandlesAndThreads) {
@@ -137,13 +160,24 @@ TEST(LongWatch, ChecksOfAChangingThreadGiveBackTheirGdiObjectsHandlesAndThreads)
   PumpUntil([&] { return (before = Levels()).Threads <= threadsAtStart; }, 10);
   ASSERT_GT(before.Gdi, 0);
   ASSERT_GT(before.Handles, 0);
+  // A lock of the system's or the C++ runtime's libraries makes its kernel
+  // event the first time two threads meet on it, and keeps it as long as the
+  // lock lives: one such event may come once, at whichever check the threads
+  // first meet. A second one, or anything else, is growth.
+  bool lazyEventSeen = false;
   for (int i = 0; i < 20; ++i) {
     check();
     if (HasFatalFailure()) return;
     ASSERT_TRUE(platform.WaitForBackgroundWork(30000));
     TLevels now;
-    const bool level = PumpUntil([&] { return (now = Levels()).AtMost(before); }, 30);
-    EXPECT_TRUE(level) << "after check " << i + 1 << ": " << Describe(now) << "; before: " << Describe(before);
+    bool level = PumpUntil([&] { return (now = Levels()).AtMost(before); }, 30);
+    if (!level && !lazyEventSeen && OneNewEvent(now, before)) {
+      std::printf("after check %d: a lock's event kept from now on (%s)\n", i + 1, Describe(now, before).c_str());
+      lazyEventSeen = true;
+      before = now;
+      level = true;
+    }
+    EXPECT_TRUE(level) << "after check " << i + 1 << ": " << Describe(now, before) << "; before: " << Describe(before, before);
     if (!level) break;
   }
   platform.SetOwnerWindow(nullptr);
