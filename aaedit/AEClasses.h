@@ -7,7 +7,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
 #include <string_view>
 #include <vector>
 
@@ -105,7 +108,130 @@ struct TAEAttRec {
 
 // A line's attributes: element 0 plus one element per character. Sizing it
 // fills new elements with zeros.
-using TAEAttRecs = std::vector<TAEAttRec>;
+//
+// An array of its own rather than a std::vector: most lines of a long text
+// are never tokenised and hold element 0 only, and those elements live in the
+// array itself, in the room a pointer takes, instead of in a heap block of
+// their own. A tokenised line's elements are on the heap as before.
+class TAEAttRecs {
+public:
+  using value_type = TAEAttRec;
+  using size_type = std::size_t;
+  using reference = TAEAttRec&;
+  using const_reference = const TAEAttRec&;
+  using iterator = TAEAttRec*;
+  using const_iterator = const TAEAttRec*;
+
+  TAEAttRecs() noexcept {}
+  explicit TAEAttRecs(std::size_t count) { resize(count); }
+  TAEAttRecs(std::initializer_list<TAEAttRec> values) {
+    Reserve(values.size());
+    for (const TAEAttRec& value : values) data()[FSize++] = value;
+  }
+  TAEAttRecs(const TAEAttRecs& other) { CopyFrom(other); }
+  TAEAttRecs(TAEAttRecs&& other) noexcept { Take(other); }
+  TAEAttRecs& operator=(const TAEAttRecs& other) {
+    if (this != &other) CopyFrom(other);
+    return *this;
+  }
+  TAEAttRecs& operator=(TAEAttRecs&& other) noexcept {
+    if (this != &other) {
+      Free();
+      Take(other);
+    }
+    return *this;
+  }
+  ~TAEAttRecs() { Free(); }
+
+  std::size_t size() const noexcept { return FSize; }
+  bool empty() const noexcept { return FSize == 0; }
+  std::size_t capacity() const noexcept { return FCapacity; }
+  TAEAttRec* data() noexcept { return OnHeap() ? FHeap : FInline; }
+  const TAEAttRec* data() const noexcept { return OnHeap() ? FHeap : FInline; }
+  TAEAttRec& operator[](std::size_t i) noexcept { return data()[i]; }
+  const TAEAttRec& operator[](std::size_t i) const noexcept { return data()[i]; }
+  iterator begin() noexcept { return data(); }
+  iterator end() noexcept { return data() + FSize; }
+  const_iterator begin() const noexcept { return data(); }
+  const_iterator end() const noexcept { return data() + FSize; }
+
+  // Sizes the array to `count`; new elements are `value` (zero by default).
+  void resize(std::size_t count, const TAEAttRec& value = TAEAttRec{}) {
+    Reserve(count);
+    TAEAttRec* d = data();
+    for (std::size_t i = FSize; i < count; ++i) d[i] = value;
+    FSize = static_cast<std::uint32_t>(count);
+  }
+  // `count` copies of `value`.
+  void assign(std::size_t count, const TAEAttRec& value) {
+    Reserve(count);
+    TAEAttRec* d = data();
+    for (std::size_t i = 0; i < count; ++i) d[i] = value;
+    FSize = static_cast<std::uint32_t>(count);
+  }
+  void push_back(const TAEAttRec& value) {
+    if (FSize == FCapacity) Reserve(static_cast<std::size_t>(FCapacity) * 2);
+    data()[FSize++] = value;
+  }
+  void clear() noexcept { FSize = 0; }
+
+  friend bool operator==(const TAEAttRecs& a, const TAEAttRecs& b) noexcept {
+    if (a.FSize != b.FSize) return false;
+    for (std::size_t i = 0; i < a.FSize; ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  friend bool operator!=(const TAEAttRecs& a, const TAEAttRecs& b) noexcept { return !(a == b); }
+
+private:
+  static constexpr std::size_t kPointerSize = sizeof(TAEAttRec*);
+  static constexpr std::uint32_t kInline = kPointerSize / sizeof(TAEAttRec);
+  static_assert(kInline >= 1, "element 0 fits beside the size");
+
+  bool OnHeap() const noexcept { return FCapacity > kInline; }
+  // Room for at least `count` elements, the ones held kept.
+  void Reserve(std::size_t count) {
+    if (count <= FCapacity) return;
+    if (count > 0xFFFFFFFFu) throw std::length_error("TAEAttRecs");
+    TAEAttRec* heap = new TAEAttRec[count];
+    const TAEAttRec* old = data();
+    for (std::uint32_t i = 0; i < FSize; ++i) heap[i] = old[i];
+    Free();
+    FHeap = heap;
+    FCapacity = static_cast<std::uint32_t>(count);
+  }
+  void Free() noexcept {
+    if (OnHeap()) delete[] FHeap;
+    FHeap = nullptr;
+    FCapacity = kInline;
+  }
+  void CopyFrom(const TAEAttRecs& other) {
+    FSize = 0;
+    Reserve(other.FSize);
+    TAEAttRec* d = data();
+    for (std::uint32_t i = 0; i < other.FSize; ++i) d[i] = other[i];
+    FSize = other.FSize;
+  }
+  // Takes `other`'s elements and leaves it empty.
+  void Take(TAEAttRecs& other) noexcept {
+    FSize = other.FSize;
+    FCapacity = other.FCapacity;
+    if (other.OnHeap())
+      FHeap = other.FHeap;
+    else
+      for (std::uint32_t i = 0; i < FSize; ++i) FInline[i] = other.FInline[i];
+    other.FHeap = nullptr;
+    other.FSize = 0;
+    other.FCapacity = kInline;
+  }
+
+  std::uint32_t FSize = 0;
+  std::uint32_t FCapacity = kInline;
+  union {
+    TAEAttRec* FHeap = nullptr;
+    TAEAttRec FInline[kInline];
+  };
+};
 
 // Selection state of one position of a painted line.
 enum TAESelection : std::uint8_t {

@@ -73,7 +73,7 @@ struct AttRunCase {
   const char* name;
   int start, count;
   std::uint16_t value;
-  std::vector<TAEAttRec> expected;  // all six elements afterwards
+  TAEAttRecs expected;  // all six elements afterwards
 };
 
 TEST(AEClassesTest, SetAttRunMarksTheRunAndPutsTheValueOnItsFirstElement) {
@@ -102,6 +102,56 @@ TEST(AEClassesTest, SetAttRunKeepsValuesOfOverwrittenElements) {
   SetAttRun(atts, 1, 3, 0, akKeyword2);
   EXPECT_EQ(atts[1], (TAEAttRec{60, akKeyword2}));
   EXPECT_EQ(atts[3], (TAEAttRec{0, akKeyword2}));
+}
+
+}  // namespace
+
+namespace {
+
+// Elements 0..n-1 of `atts` carry values 1..n, so a lost or shifted element
+// shows.
+TAEAttRecs Numbered(std::size_t n) {
+  TAEAttRecs atts;
+  for (std::size_t i = 0; i < n; ++i) atts.push_back({static_cast<std::uint16_t>(i + 1), akLink});
+  return atts;
+}
+
+TEST(AEClassesTest, AttributeArraysKeepTheirElementsAcrossGrowthCopiesAndMoves) {
+  for (const std::size_t n : {0u, 1u, 2u, 3u, 17u}) {
+    SCOPED_TRACE(n);
+    TAEAttRecs atts = Numbered(n);
+    ASSERT_EQ(atts.size(), n);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(atts[i], (TAEAttRec{static_cast<std::uint16_t>(i + 1), akLink}));
+
+    TAEAttRecs copy(atts);
+    EXPECT_EQ(copy, atts);
+    TAEAttRecs assigned = Numbered(5);
+    assigned = atts;
+    EXPECT_EQ(assigned, atts);
+    TAEAttRecs moved(std::move(copy));
+    EXPECT_EQ(moved, atts);
+    EXPECT_TRUE(copy.empty());
+    TAEAttRecs moveAssigned = Numbered(9);
+    moveAssigned = std::move(moved);
+    EXPECT_EQ(moveAssigned, atts);
+
+    // Growing keeps the elements and zeroes the new ones; shrinking keeps the head.
+    TAEAttRecs grown = atts;
+    grown.resize(n + 20);
+    for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(grown[i], atts[i]);
+    for (std::size_t i = n; i < n + 20; ++i) EXPECT_EQ(grown[i], (TAEAttRec{0, akNormal}));
+    grown.resize(n);
+    EXPECT_EQ(grown, atts);
+    if (n > 0) {
+      TAEAttRecs other = atts;
+      other[n - 1].Kind = akTab;
+      EXPECT_NE(other, atts);
+    }
+  }
+  TAEAttRecs filled;
+  filled.assign(4, {7, akExHtml});
+  EXPECT_EQ(filled, (TAEAttRecs{{7, akExHtml}, {7, akExHtml}, {7, akExHtml}, {7, akExHtml}}));
+  EXPECT_NE(filled, TAEAttRecs(4));
 }
 
 }  // namespace
