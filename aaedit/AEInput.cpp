@@ -65,7 +65,7 @@ TAEScrollInput AEDecodeScroll(const TAEMessage& message) {
   TAEScrollInput input;
   input.Vertical = message.Msg == AE_WM_VSCROLL;
   input.Code = static_cast<std::int16_t>(Low16(message.WParam));
-  input.Pos = static_cast<std::int16_t>(High16(message.WParam));
+  input.Pos = High16(message.WParam);
   return input;
 }
 

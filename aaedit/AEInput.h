@@ -62,9 +62,10 @@ struct TAESizeInput {
   int Height = 0;
 };
 
-// A request of a scroll bar: the scroll code (AE_SB_LINEUP ...) and the
-// 16-bit position the thumb codes carry. The view takes a thumb's position
-// from the bar itself, where it has its full 32 bits.
+// A request of a scroll bar: the scroll code (AE_SB_LINEUP ...), a signed
+// 16-bit value, and the unsigned 16-bit position the thumb codes carry. The
+// view takes a thumb's position from the bar itself, where it has its full
+// 32 bits.
 struct TAEScrollInput {
   bool Vertical = false;
   int Code = 0;

@@ -216,7 +216,7 @@ TEST_F(AEInputTest, ScrollCodeAndPosition) {
       {AE_WM_VSCROLL, Pack(AE_SB_LINEDOWN, 0), true, AE_SB_LINEDOWN, 0},
       {AE_WM_HSCROLL, Pack(AE_SB_PAGEUP, 0), false, AE_SB_PAGEUP, 0},
       {AE_WM_VSCROLL, Pack(AE_SB_THUMBTRACK, 999), true, AE_SB_THUMBTRACK, 999},
-      {AE_WM_HSCROLL, Pack(AE_SB_THUMBPOSITION, -2), false, AE_SB_THUMBPOSITION, -2},
+      {AE_WM_HSCROLL, Pack(AE_SB_THUMBPOSITION, 40000), false, AE_SB_THUMBPOSITION, 40000},
       {AE_WM_VSCROLL, 0x8001, true, -32767, 0},
       {AE_WM_HSCROLL, Pack(-1, 5), false, -1, 5},
   };
