@@ -68,18 +68,6 @@ void TCustomAAEdit::SetCursorShape(TAECursor cursor) {
 
 void TCustomAAEdit::Dispatch(TAEMessage& message) {
   switch (message.Msg) {
-    case AE_WM_SIZE:
-      WMSize(message);
-      break;
-    case AE_WM_VSCROLL:
-      WMScroll(message, true);
-      break;
-    case AE_WM_HSCROLL:
-      WMScroll(message, false);
-      break;
-    case AE_WM_MOUSEWHEEL:
-      WMMouseWheel(message);
-      break;
     case AE_WM_SETFOCUS:
       WMSetFocus(message);
       break;
@@ -89,35 +77,8 @@ void TCustomAAEdit::Dispatch(TAEMessage& message) {
     case AE_WM_PAINT:
       WMPaint(message);
       break;
-    case AE_WM_LBUTTONDOWN:
-      WMLButtonDown(message);
-      break;
-    case AE_WM_MOUSEMOVE:
-      WMMouseMove(message);
-      break;
-    case AE_WM_LBUTTONUP:
-      WMLButtonUp(message);
-      break;
-    case AE_WM_LBUTTONDBLCLK:
-      WMLButtonDblClk(message);
-      break;
-    case AE_WM_RBUTTONUP:
-      WMRButtonUp(message);
-      break;
     case AE_WM_GETDLGCODE:
       WMGetDlgCode(message);
-      break;
-    case AE_WM_KEYDOWN:
-      WMKeyDown(message);
-      break;
-    case AE_WM_CHAR:
-      WMChar(message);
-      break;
-    case AE_WM_IME_COMPOSITION:
-      WMImeComposition(message);
-      break;
-    case AE_WM_CONTEXTMENU:
-      WMContextMenu(message);
       break;
     case AE_WM_CUT:
       CutToClipboard();
@@ -133,7 +94,7 @@ void TCustomAAEdit::Dispatch(TAEMessage& message) {
       message.Result = 0;
       break;
     default:
-      DefaultHandler(message);
+      if (!AEDecodeInput(*this, message)) DefaultHandler(message);
       break;
   }
 }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "AEClasses.h"
+#include "AEInput.h"
 #include "AESystemServices.h"
 #include "AESurface.h"
 #include "AEWindowHost.h"
@@ -313,7 +314,9 @@ public:
   // Creates the window unless it exists; throws EAEWindowError without a host.
   void HandleNeeded();
 
-  // The view's message entry: the window procedure hands every message here.
+  // The view's message entry. The window procedure hands it every message
+  // that is not input (AEDeliverMessage); input messages sent here go to
+  // the same decoder.
   virtual void Dispatch(TAEMessage& message);
   // Messages without a handler of their own, and those a handler passes on.
   virtual void DefaultHandler(TAEMessage& message);
@@ -325,6 +328,24 @@ public:
   virtual void DestroyWnd();
   // After the properties were loaded from a stored form.
   virtual void Loaded();
+
+  // --- Input ------------------------------------------------------------
+  // The window's input, decoded from its messages (AEInput.h). `source` is
+  // the message itself: the handlers give it its default processing and set
+  // its result, and read nothing else from it.
+  // A left press; with Clicks 2, the press that completes a double click.
+  void LeftButtonDown(const TAEPointerInput& input, TAEMessage& source);
+  void PointerMove(const TAEPointerInput& input, TAEMessage& source);
+  void LeftButtonUp(const TAEPointerInput& input, TAEMessage& source);
+  void RightButtonUp(TAEMessage& source);
+  void WheelTurn(const TAEWheelInput& input, TAEMessage& source);
+  void KeyDown(const TAEKeyInput& input, TAEMessage& source);
+  void CharTyped(const TAECharInput& input, TAEMessage& source);
+  void Resize(const TAESizeInput& input, TAEMessage& source);
+  void ScrollRequest(const TAEScrollInput& input, TAEMessage& source);
+  void ImeComposition(const TAEImeInput& input, TAEMessage& source);
+  // A context-menu request at a screen point; (-1, -1) from the keyboard.
+  void ContextMenu(TAEPoint screen, TAEMessage& source);
 
   // Design size and cursor of the control as construction leaves them.
   int Width() const noexcept { return FWidth; }
@@ -664,16 +685,10 @@ protected:
 
   // Message handlers.
   void WMPaint(TAEMessage& message);
-  void WMSize(TAEMessage& message);
-  void WMScroll(TAEMessage& message, bool vertical);
-  void WMMouseWheel(TAEMessage& message);
   void WMSetFocus(TAEMessage& message);
   void WMKillFocus(TAEMessage& message);
-  void WMLButtonDown(TAEMessage& message);
-  void WMMouseMove(TAEMessage& message);
-  void WMLButtonUp(TAEMessage& message);
-  void WMLButtonDblClk(TAEMessage& message);
-  void WMRButtonUp(TAEMessage& message);
+  // The second press of a double click.
+  void DoubleClick(TAEMessage& source);
   // The drops of DropSelection by selection kind; the box drop answers
   // false when it landed on the box itself.
   void DropNormal();
@@ -682,12 +697,8 @@ protected:
   // The overlay paste with its document x and first row decided.
   void PasteOverlayAt(std::u16string_view text, int x, int row);
   void WMGetDlgCode(TAEMessage& message);
-  void WMKeyDown(TAEMessage& message);
-  void WMChar(TAEMessage& message);
-  void WMImeComposition(TAEMessage& message);
-  void WMContextMenu(TAEMessage& message);
   // The mouse events' default processing: the event, then the toolkit's.
-  void MouseDefault(TAEMessage& message, const TMouseEvent& event);
+  void MouseDefault(TAEMessage& source, TAEPoint point, const TMouseEvent& event);
   // Moves the caret right past a character reference it stands inside of
   // (an edit can join text around the caret into one).
   void CaretOutOfReference();

@@ -19,10 +19,10 @@ void TCustomAAEdit::WMGetDlgCode(TAEMessage& message) {
   if (FHost != nullptr && FHost->KeyDown(AE_VK_CONTROL)) message.Result |= AE_DLGC_WANTTAB;
 }
 
-void TCustomAAEdit::WMKeyDown(TAEMessage& message) {
-  const bool shift = FHost != nullptr && FHost->KeyDown(AE_VK_SHIFT);
-  const bool ctrl = FHost != nullptr && FHost->KeyDown(AE_VK_CONTROL);
-  std::uint16_t key = static_cast<std::uint16_t>(message.WParam & 0xFFFF);
+void TCustomAAEdit::KeyDown(const TAEKeyInput& input, TAEMessage& source) {
+  const bool shift = input.Shift;
+  const bool ctrl = input.Ctrl;
+  std::uint16_t key = input.Key;
   switch (key) {
     case AE_VK_BACK: DeleteBack(); break;
     case AE_VK_TAB: InsertText(u"\t"); break;
@@ -39,25 +39,23 @@ void TCustomAAEdit::WMKeyDown(TAEMessage& message) {
     case AE_VK_DELETE: DeleteForward(); break;
     default: break;
   }
-  message.Result = 0;
+  source.Result = 0;
   if (OnKeyDown) OnKeyDown(*this, key, shift, ctrl);
-  DefaultHandler(message);
+  DefaultHandler(source);
 }
 
-void TCustomAAEdit::WMChar(TAEMessage& message) {
-  char16_t key = static_cast<char16_t>(message.WParam & 0xFFFF);
+void TCustomAAEdit::CharTyped(const TAECharInput& input, TAEMessage& source) {
+  // The key-press event may replace the character; the default processing
+  // and the text then get the replacement.
+  TAECharInput typed = input;
   if (OnKeyPress) {
-    OnKeyPress(*this, key);
-    message.WParam = (message.WParam & ~static_cast<std::uintptr_t>(0xFFFF)) | key;
+    OnKeyPress(*this, typed.Code);
+    AESetCharCode(source, typed.Code);
   }
-  DefaultHandler(message);
-  message.Result = 0;
-  char16_t c = static_cast<char16_t>(message.WParam & 0xFFFF);
-  const char16_t high = static_cast<char16_t>((message.WParam >> 16) & 0xFFFF);
-  if (c == 0x00FF && high != 0) c = high;
-  if (FHost != nullptr && FHost->KeyDown(AE_VK_CONTROL)) return;
-  if (c < 20 || c == 27) return;
-  InsertText(std::u16string_view(&c, 1));
+  DefaultHandler(source);
+  source.Result = 0;
+  const char16_t c = typed.Typed();
+  if (c != 0) InsertText(std::u16string_view(&c, 1));
 }
 
 void TCustomAAEdit::ResetSelKind() {

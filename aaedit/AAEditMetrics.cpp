@@ -21,9 +21,6 @@ bool IsThaiUpperMark(char16_t c) {
   return c == 0x0E31 || (c >= 0x0E34 && c <= 0x0E37) || (c >= 0x0E47 && c <= 0x0E4E);
 }
 
-std::uint16_t Low16(std::uintptr_t value) { return static_cast<std::uint16_t>(value & 0xFFFF); }
-std::uint16_t High16(std::uintptr_t value) { return static_cast<std::uint16_t>((value >> 16) & 0xFFFF); }
-
 // What a character's width depends on: the font's face, size, style and
 // character set, and the resolution (not its colour).
 using TWidthKey = std::tuple<std::u16string, int, bool, bool, bool, bool, std::uint8_t, int>;
@@ -269,21 +266,22 @@ void TCustomAAEdit::RefreshView() {
   FHost->InvalidateRect(nullptr, false);
 }
 
-void TCustomAAEdit::WMSize(TAEMessage& message) {
-  DefaultHandler(message);
-  ClientWidth = Low16(static_cast<std::uintptr_t>(message.LParam));
-  ClientHeight = High16(static_cast<std::uintptr_t>(message.LParam));
+void TCustomAAEdit::Resize(const TAESizeInput& input, TAEMessage& source) {
+  DefaultHandler(source);
+  ClientWidth = input.Width;
+  ClientHeight = input.Height;
   FRuler->SetWidth(ClientWidth);
   UpdateScrollBars(true, true);
   ClampScrollPos();
   UpdateRuler();
   FHost->InvalidateRect(nullptr, false);
-  message.Result = 0;
+  source.Result = 0;
 }
 
-void TCustomAAEdit::WMScroll(TAEMessage& message, bool vertical) {
-  message.Result = 0;
-  const int code = static_cast<std::int16_t>(Low16(message.WParam));
+void TCustomAAEdit::ScrollRequest(const TAEScrollInput& input, TAEMessage& source) {
+  source.Result = 0;
+  const bool vertical = input.Vertical;
+  const int code = input.Code;
   const int bar = vertical ? AE_SB_VERT : AE_SB_HORZ;
   const int pos = vertical ? VertPos : HorzPos;
   const int page = vertical ? TextAreaHeight : ClientWidth;
@@ -306,10 +304,9 @@ void TCustomAAEdit::WMScroll(TAEMessage& message, bool vertical) {
   }
 }
 
-void TCustomAAEdit::WMMouseWheel(TAEMessage& message) {
-  const int delta = static_cast<std::int16_t>(High16(message.WParam));
-  const TAEPoint mouse{static_cast<std::int16_t>(Low16(static_cast<std::uintptr_t>(message.LParam))),
-                       static_cast<std::int16_t>(High16(static_cast<std::uintptr_t>(message.LParam)))};
+void TCustomAAEdit::WheelTurn(const TAEWheelInput& input, TAEMessage& source) {
+  const int delta = input.Delta;
+  const TAEPoint mouse = input.Point;
   bool handled = false;
   if (OnMouseWheel) OnMouseWheel(*this, delta, mouse, handled);
   if (!handled) {
@@ -318,7 +315,7 @@ void TCustomAAEdit::WMMouseWheel(TAEMessage& message) {
   }
   const int amount = FWheelScroll * LineHeight;
   SetVertPos(delta < 0 ? VertPos + amount : VertPos - amount);
-  message.Result = 0;
+  source.Result = 0;
 }
 
 void TCustomAAEdit::WMSetFocus(TAEMessage& message) {

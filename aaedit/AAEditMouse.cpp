@@ -4,7 +4,6 @@
 // moves extend it and scroll the view while the pointer is outside the text
 // area, the release ends it, and a double click selects a word.
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 
 #include "AAEdit.h"
@@ -12,14 +11,6 @@
 namespace aaedit {
 
 namespace {
-
-// The signed 16-bit client coordinates packed in a mouse message's lParam.
-int PointerX(const TAEMessage& m) {
-  return static_cast<std::int16_t>(static_cast<std::uintptr_t>(m.LParam) & 0xFFFF);
-}
-int PointerY(const TAEMessage& m) {
-  return static_cast<std::int16_t>((static_cast<std::uintptr_t>(m.LParam) >> 16) & 0xFFFF);
-}
 
 // Half of v, truncated toward zero.
 int Half(int v) { return v / 2; }
@@ -38,15 +29,19 @@ int TCustomAAEdit::AutoScrollStepY(int y) const {
   return 0;
 }
 
-void TCustomAAEdit::MouseDefault(TAEMessage& message, const TMouseEvent& event) {
-  if (event) event(*this, PointerX(message), PointerY(message));
-  DefaultHandler(message);
+void TCustomAAEdit::MouseDefault(TAEMessage& source, TAEPoint point, const TMouseEvent& event) {
+  if (event) event(*this, point.X, point.Y);
+  DefaultHandler(source);
 }
 
-void TCustomAAEdit::WMLButtonDown(TAEMessage& message) {
+void TCustomAAEdit::LeftButtonDown(const TAEPointerInput& input, TAEMessage& source) {
+  if (input.Clicks > 1) {
+    DoubleClick(source);
+    return;
+  }
   MouseSelecting = true;
-  const int x = PointerX(message);
-  const int y = PointerY(message);
+  const int x = input.Point.X;
+  const int y = input.Point.Y;
   const int count = FLines.Count();
   const int r = YToRow(y);
   const int row = std::min(r, std::max(0, count - 1));
@@ -75,8 +70,8 @@ void TCustomAAEdit::WMLButtonDown(TAEMessage& message) {
         hi = std::max(row, BoxRect.Bottom);
         break;
     }
-    const bool shift = FHost != nullptr && FHost->KeyDown(AE_VK_SHIFT);
-    const bool alt = FHost != nullptr && FHost->KeyDown(AE_VK_MENU);
+    const bool shift = input.Shift;
+    const bool alt = input.Alt;
     const int px = ClientToDoc(x, y).X;
     if (shift && SelKind == askNormal) {
       SetNormalSel(SelAnchor, {col, row});
@@ -100,19 +95,19 @@ void TCustomAAEdit::WMLButtonDown(TAEMessage& message) {
   CaretCol = col;
   CaretRow = row;
   UpdateCaret(true);
-  MouseDefault(message, OnMouseDown);
+  MouseDefault(source, input.Point, OnMouseDown);
   if (FHost != nullptr) FHost->SetCapture();
   InvalidateRuler();
   ScrollToCaret();
-  message.Result = 0;
+  source.Result = 0;
 }
 
-void TCustomAAEdit::WMMouseMove(TAEMessage& message) {
-  MouseDefault(message, OnMouseMove);
-  message.Result = 0;
+void TCustomAAEdit::PointerMove(const TAEPointerInput& input, TAEMessage& source) {
+  MouseDefault(source, input.Point, OnMouseMove);
+  source.Result = 0;
   if (!MouseSelecting) return;
-  const int x = PointerX(message);
-  const int y = PointerY(message);
+  const int x = input.Point.X;
+  const int y = input.Point.Y;
   const int px = ClientToDoc(x, y).X;
   const int row = std::max(0, std::min(YToRow(y), FLines.Count() - 1));
   const int col = XToCol(x - LeftMargin + HorzPos, row);
@@ -161,9 +156,9 @@ void TCustomAAEdit::WMMouseMove(TAEMessage& message) {
   InvalidateRuler();
 }
 
-void TCustomAAEdit::WMLButtonUp(TAEMessage& message) {
+void TCustomAAEdit::LeftButtonUp(const TAEPointerInput& input, TAEMessage& source) {
   if (FCursor != TAECursor::IBeam) SetCursorShape(TAECursor::IBeam);
-  MouseDefault(message, OnMouseUp);
+  MouseDefault(source, input.Point, OnMouseUp);
   if (FHost != nullptr) FHost->ReleaseCapture();
   if (FDragPending && DragKind != adkNone) {
     DropSelection();
@@ -173,19 +168,19 @@ void TCustomAAEdit::WMLButtonUp(TAEMessage& message) {
   }
   MouseSelecting = false;
   FDragPending = false;
-  message.Result = 0;
+  source.Result = 0;
 }
 
-void TCustomAAEdit::WMLButtonDblClk(TAEMessage& message) {
-  DefaultHandler(message);
+void TCustomAAEdit::DoubleClick(TAEMessage& source) {
+  DefaultHandler(source);
   if (SelectWord()) {
     InvalidateLines(CaretRow, 1);
     ScrollToCaret();
   }
-  message.Result = 0;
+  source.Result = 0;
 }
 
-void TCustomAAEdit::WMRButtonUp(TAEMessage& message) {
+void TCustomAAEdit::RightButtonUp(TAEMessage& source) {
   if (FDragPending && DragKind != adkNone) {
     // A right click cancels the drag and drops the selection; the caret
     // stays where the pointer took it, and the left release that follows
@@ -196,11 +191,11 @@ void TCustomAAEdit::WMRButtonUp(TAEMessage& message) {
     CollapseSelection();
     NormalizeSelection();
     if (HandleAllocated()) FHost->InvalidateRect(nullptr, false);
-    message.WParam = 0;
+    AEClearKeyFlags(source);
   }
   FDragPending = false;
-  DefaultHandler(message);
-  message.Result = 0;
+  DefaultHandler(source);
+  source.Result = 0;
 }
 
 }  // namespace aaedit

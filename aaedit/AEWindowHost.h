@@ -5,9 +5,10 @@
 // the platform's default message processing. The Win32 host implements them
 // with a real window; tests fake them and check what was asked.
 //
-// Messages reach the view through TCustomAAEdit::Dispatch with a TAEMessage
-// record; the numbers are the Windows message numbers, spelled here so that
-// the core needs no platform header.
+// Messages reach the view as TAEMessage records through AEDeliverMessage
+// (AEInput.h), which decodes input into calls of the view and hands the rest
+// to TCustomAAEdit::Dispatch; the numbers are the Windows message numbers,
+// spelled here so that the core needs no platform header.
 #pragma once
 
 #include <cstddef>

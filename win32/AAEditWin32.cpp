@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "AEInput.h"
 #include "ProcedureEdge.h"
 #include "Types.h"
 #include "Win32Dpi.h"
@@ -399,7 +400,7 @@ LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARA
           message.Msg = msg;
           message.WParam = static_cast<std::uintptr_t>(wParam);
           message.LParam = static_cast<std::intptr_t>(lParam);
-          FView.Dispatch(message);
+          aaedit::AEDeliverMessage(FView, message);
           return static_cast<LRESULT>(message.Result);
         },
         [this](const std::u16string& message) { ReportError(message); });

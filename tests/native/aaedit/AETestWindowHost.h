@@ -16,6 +16,7 @@
 
 #include "AAEdit.h"
 #include "AEClipbrd.h"
+#include "AEInput.h"
 #include "AETestFont.h"
 #include "AETestSurface.h"
 #include "AEWindowHost.h"
@@ -114,15 +115,16 @@ public:
     aaedit::TAEMessage m;
     m.Msg = aaedit::AE_WM_SIZE;
     m.LParam = static_cast<std::intptr_t>((static_cast<std::uint32_t>(height) << 16) | static_cast<std::uint32_t>(width));
-    View.Dispatch(m);
+    aaedit::AEDeliverMessage(View, m);
   }
 
+  // Hands a message to the view as the window procedure does.
   std::intptr_t Send(std::uint32_t msg, std::uintptr_t wParam = 0, std::intptr_t lParam = 0) {
     aaedit::TAEMessage m;
     m.Msg = msg;
     m.WParam = wParam;
     m.LParam = lParam;
-    View.Dispatch(m);
+    aaedit::AEDeliverMessage(View, m);
     return m.Result;
   }
 
