@@ -239,7 +239,15 @@ void TWin32AAEditHost::SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info,
   si.nPage = info.Page;
   si.nPos = info.Pos;
   si.nTrackPos = info.TrackPos;
-  ::SetScrollInfo(FWnd, bar, &si, redraw ? TRUE : FALSE);
+  if (!redraw) {
+    ::SetScrollInfo(FWnd, bar, &si, FALSE);
+    return;
+  }
+  // Drawing a scroll bar is dear under Wine, and an edit changes the range
+  // by a row at a time: the bar is drawn again only when its look changed.
+  const TBarLook before = BarLook(bar);
+  ::SetScrollInfo(FWnd, bar, &si, FALSE);
+  RedrawBarIfMoved(bar, before);
 }
 
 aaedit::TAEScrollInfo TWin32AAEditHost::GetScrollInfo(int bar) {
@@ -258,7 +266,47 @@ aaedit::TAEScrollInfo TWin32AAEditHost::GetScrollInfo(int bar) {
 }
 
 void TWin32AAEditHost::SetScrollPos(int bar, int pos, bool redraw) {
-  if (FWnd) ::SetScrollPos(FWnd, bar, pos, redraw ? TRUE : FALSE);
+  if (!FWnd) return;
+  if (!redraw) {
+    ::SetScrollPos(FWnd, bar, pos, FALSE);
+    return;
+  }
+  const TBarLook before = BarLook(bar);
+  ::SetScrollPos(FWnd, bar, pos, FALSE);
+  RedrawBarIfMoved(bar, before);
+}
+
+TWin32AAEditHost::TBarLook TWin32AAEditHost::BarLook(int bar) const {
+  TBarLook look;
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof(info);
+  if (!::GetScrollBarInfo(FWnd, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &info)) return look;
+  look.Known = true;
+  look.Bar = info.rcScrollBar;
+  look.ThumbTop = info.xyThumbTop;
+  look.ThumbBottom = info.xyThumbBottom;
+  look.State = info.rgstate[0];
+  return look;
+}
+
+void TWin32AAEditHost::RedrawBarIfMoved(int bar, const TBarLook& before) {
+  const TBarLook after = BarLook(bar);
+  if (before.Known && after.Known && EqualRect(&before.Bar, &after.Bar) && before.ThumbTop == after.ThumbTop &&
+      before.ThumbBottom == after.ThumbBottom && before.State == after.State)
+    return;
+  // A bar that appeared or went away was drawn with the frame it changed;
+  // a visible one whose thumb moved is drawn now, the way SetScrollInfo
+  // with a redraw draws it.
+  if ((after.State & STATE_SYSTEM_INVISIBLE) != 0) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  if (!::GetScrollInfo(FWnd, bar, &si)) return;
+  // The bar draws itself again only for a change: one that undoes itself
+  // right away, as a position one off and then back.
+  const int pos = si.nPos;
+  ::SetScrollPos(FWnd, bar, pos == si.nMin ? pos + 1 : pos - 1, FALSE);
+  ::SetScrollPos(FWnd, bar, pos, TRUE);
 }
 
 void TWin32AAEditHost::InvalidateRect(const aaedit::TAERect* rect, bool erase) {
