@@ -130,11 +130,15 @@ void TCustomAAEdit::PaintLines(TAESurface& dc, const TAERect& R) {
   while (row.RowTop < R.Bottom) {
     row.VisTop = std::max(TopMargin, row.RowTop);
     row.RowBottom = row.RowTop + LineHeight;
-    dc.SelectPen(objects.Grid);
-    if (FHideText || row.Row >= FLines.Count()) {
-      PaintBackground(row, {0, row.VisTop, ClientWidth, row.RowBottom});
-    } else {
-      PaintTextRow(row, FLines.Get(row.Row));
+    const TAERect band{0, row.VisTop, ClientWidth, row.RowBottom};
+    // A row wholly outside the update region would draw nothing.
+    if (dc.RectVisible(band)) {
+      dc.SelectPen(objects.Grid);
+      if (FHideText || row.Row >= FLines.Count()) {
+        PaintBackground(row, band);
+      } else {
+        PaintTextRow(row, FLines.Get(row.Row));
+      }
     }
     row.RowTop += LineHeight;
     ++row.Row;

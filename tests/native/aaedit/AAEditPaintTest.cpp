@@ -301,6 +301,21 @@ TEST_F(AAEditPaintTest, EachRunGetsOneBackgroundCellInItsSelectionState) {
                                               {0, 4, 4, 22, kBk}}));
 }
 
+// An update region of the top strip and one row far below it has a
+// bounding rectangle over all the rows between: only the row in the region
+// is drawn, text and background.
+TEST_F(AAEditPaintTest, RowsOutsideTheUpdateRegionAreNotDrawn) {
+  view.SetText(u"row0\r\nrow1\r\nrow2\r\nrow3\r\nrow4\r\nrow5\r\nrow6");
+  host.Surface.Visible = {{0, 0, view.ClientWidth, view.TopMargin},
+                          {0, RowTop(5), view.ClientWidth, RowTop(5) + view.LineHeight}};
+  const TRecordingSurface& s = Paint({0, 0, view.ClientWidth, RowTop(6)});
+  host.Surface.Visible.clear();
+  for (int row = 0; row <= 5; ++row) {
+    EXPECT_EQ(RowTexts(s, row).empty(), row != 5) << "row " << row;
+    EXPECT_EQ(RowFills(s, row).empty(), row != 5) << "row " << row;
+  }
+}
+
 // Every pixel of a painted row is covered by exactly one background fill:
 // the fills of each row, margin included, tile 0..client width.
 TEST_F(AAEditPaintTest, BackgroundFillsOfEachRowTileTheRowOnce) {
