@@ -12,6 +12,9 @@
 #include "Win32Dpi.h"
 
 namespace oriskel {
+double gDiag[8];
+static double DiagNow(){LARGE_INTEGER f,c;QueryPerformanceFrequency(&f);QueryPerformanceCounter(&c);return double(c.QuadPart)/double(f.QuadPart);}
+struct DiagT{int i;double t;DiagT(int k):i(k),t(DiagNow()){} ~DiagT(){gDiag[i]+=DiagNow()-t;}};
 
 namespace {
 
@@ -229,7 +232,7 @@ int TWin32AAEditHost::CharExtent(char16_t c) {
 // ---------------------------------------------------------------------------
 // Scroll bars, invalidation, focus, caret
 
-void TWin32AAEditHost::SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info, bool redraw) {
+void TWin32AAEditHost::SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info, bool redraw) { DiagT diag_(0);
   if (!FWnd) return;
   SCROLLINFO si{};
   si.cbSize = sizeof(si);
@@ -319,6 +322,12 @@ void TWin32AAEditHost::InvalidateRect(const aaedit::TAERect* rect, bool erase) {
   ::InvalidateRect(FWnd, &r, erase ? TRUE : FALSE);
 }
 
+void TWin32AAEditHost::ScrollArea(const aaedit::TAERect& area, int dy) {
+  if (!FWnd) return;
+  const RECT r{area.Left, area.Top, area.Right, area.Bottom};
+  ::ScrollWindowEx(FWnd, 0, dy, &r, &r, nullptr, nullptr, SW_INVALIDATE);
+}
+
 bool TWin32AAEditHost::Focused() { return FWnd && GetFocus() == FWnd; }
 
 void TWin32AAEditHost::SetFocus() {
@@ -329,13 +338,13 @@ bool TWin32AAEditHost::IsWindow(std::uintptr_t window) {
   return window != 0 && ::IsWindow(reinterpret_cast<HWND>(window)) != FALSE;
 }
 
-void TWin32AAEditHost::CreateCaret(int width, int height) {
+void TWin32AAEditHost::CreateCaret(int width, int height) { DiagT diag_(3);
   if (FWnd) ::CreateCaret(FWnd, nullptr, width, height);
 }
 
 void TWin32AAEditHost::SetCaretPos(int x, int y) { ::SetCaretPos(x, y); }
 
-void TWin32AAEditHost::ShowCaret() {
+void TWin32AAEditHost::ShowCaret() { DiagT diag_(3);
   if (FWnd) ::ShowCaret(FWnd);
 }
 
@@ -348,7 +357,7 @@ void TWin32AAEditHost::DestroyCaret() { ::DestroyCaret(); }
 // ---------------------------------------------------------------------------
 // IME, cursor, keys, default processing
 
-void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFont& font) {
+void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFont& font) { DiagT diag_(4);
   if (!FWnd) return;
   const TImmContext imc = AcquireImmContext(FWnd);
   if (!imc) return;
@@ -427,7 +436,7 @@ LRESULT CALLBACK TWin32AAEditHost::WindowProc(HWND wnd, UINT msg, WPARAM wParam,
   return host->HandleMessage(wnd, msg, wParam, lParam);
 }
 
-LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) { DiagT diag_(5);
   LRESULT result = 0;
   if (FViewGone) {
     result = DefWindowProcW(wnd, msg, wParam, lParam);

@@ -83,6 +83,7 @@ public:
   void SetScrollPos(int bar, int pos, bool redraw) override;
 
   void InvalidateRect(const aaedit::TAERect* rect, bool erase) override;
+  void ScrollArea(const aaedit::TAERect& area, int dy) override;
 
   bool Focused() override;
   void SetFocus() override;
