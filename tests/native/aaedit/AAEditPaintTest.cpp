@@ -316,6 +316,30 @@ TEST_F(AAEditPaintTest, RowsOutsideTheUpdateRegionAreNotDrawn) {
   }
 }
 
+// Of a row whose text area or margin alone is in the update region, only
+// that part is drawn: the margin's number without the text, or the text
+// without the margin cell.
+TEST_F(AAEditPaintTest, OfARowOnlyThePartInTheUpdateRegionIsDrawn) {
+  view.SetShowLineNo(true);
+  view.SetText(u"row0\r\nrow1\r\nrow2");
+  const int lm = view.LeftMargin, top = RowTop(1), bottom = top + view.LineHeight;
+  ASSERT_GT(lm, 4);
+  for (const bool marginOnly : {true, false}) {
+    host.Surface.Visible = {marginOnly ? TAERect{0, top, lm, bottom} : TAERect{lm, top, view.ClientWidth, bottom}};
+    const TRecordingSurface& s = Paint({0, top, view.ClientWidth, bottom});
+    host.Surface.Visible.clear();
+    std::vector<std::u16string> texts;
+    for (const Text& t : RowTexts(s, 1)) texts.push_back(t.Chars);
+    const auto drawn = [&](std::u16string_view t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_EQ(drawn(u"2"), marginOnly) << (marginOnly ? "margin" : "text");
+    EXPECT_EQ(drawn(u"row1"), !marginOnly) << (marginOnly ? "margin" : "text");
+    if (marginOnly) EXPECT_EQ(texts.size(), 1u);
+    const std::vector<Box> fills = RowFills(s, 1);
+    const bool marginFill = std::any_of(fills.begin(), fills.end(), [&](const Box& b) { return b.Right <= lm; });
+    EXPECT_EQ(marginFill, marginOnly) << (marginOnly ? "margin" : "text");
+  }
+}
+
 // Every pixel of a painted row is covered by exactly one background fill:
 // the fills of each row, margin included, tile 0..client width.
 TEST_F(AAEditPaintTest, BackgroundFillsOfEachRowTileTheRowOnce) {
