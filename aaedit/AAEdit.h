@@ -409,6 +409,12 @@ public:
   void InvalidateRuler();
   void InvalidateLines(int first, int count);
   void InvalidateBand(int top, int bottom);
+  // The rows shown from client y `top` down moved by `rows` rows (down when
+  // positive; when negative, the rows just above `top` are gone): their
+  // pixels move along where the picture allows it, and what that uncovers is
+  // repainted, with the margin below `top` (its numbers stay with the
+  // places); otherwise the band from the rows' new top down is repainted.
+  void ShiftRows(int top, int rows);
   void MarkLinesDirty();
   void RefreshView();
 

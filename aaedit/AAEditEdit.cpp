@@ -79,7 +79,10 @@ void TCustomAAEdit::InsertAtCaret(std::u16string_view text, bool& linesChanged, 
     const int top = CaretRow * LineHeight + TopMargin - VertPos;
     CaretRow += inserted;
     CaretCol = lastLength;
-    InvalidateBand(top, ClientHeight);
+    // The caret's row lost its tail; the rows below it move down, and the
+    // new rows fill the room they leave.
+    InvalidateBand(top, top + LineHeight);
+    ShiftRows(top + LineHeight, inserted);
     linesChanged = true;
   } else {
     line.Text.insert(static_cast<std::size_t>(col), text);
@@ -112,7 +115,9 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
         first.Dirty = true;
         FLines.DeleteRange(startRow + 1, endRow - startRow);
         linesChanged = true;
-        InvalidateBand(startRow * LineHeight + TopMargin - VertPos, ClientHeight);
+        const int top = startRow * LineHeight + TopMargin - VertPos;
+        InvalidateBand(top, top + LineHeight);
+        ShiftRows(top + (endRow - startRow + 1) * LineHeight, startRow - endRow);
       }
       if (FLines.Count() == 0) AddLine(u"");
       return;
@@ -215,7 +220,9 @@ void TCustomAAEdit::DeleteBack() {
     FLines.Delete(CaretRow);
     --CaretRow;
     CaretCol = join;
-    InvalidateBand(CaretRow * LineHeight + TopMargin - VertPos, ClientHeight);
+    const int top = CaretRow * LineHeight + TopMargin - VertPos;
+    InvalidateBand(top, top + LineHeight);
+    ShiftRows(top + 2 * LineHeight, -1);
     AfterEdit(true);
   }
 }
@@ -243,7 +250,9 @@ void TCustomAAEdit::DeleteForward() {
     line->Dirty = true;
     FLines.Delete(CaretRow + 1);
     CaretCol = col;
-    InvalidateBand(CaretRow * LineHeight + TopMargin - VertPos, ClientHeight);
+    const int top = CaretRow * LineHeight + TopMargin - VertPos;
+    InvalidateBand(top, top + LineHeight);
+    ShiftRows(top + 2 * LineHeight, -1);
     AfterEdit(true);
   }
 }

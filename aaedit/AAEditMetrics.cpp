@@ -4,6 +4,7 @@
 // focus messages.
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstddef>
 #include <iterator>
 #include <map>
@@ -248,6 +249,33 @@ void TCustomAAEdit::InvalidateBand(int top, int bottom) {
   if (!HandleAllocated() || bottom <= top) return;
   const TAERect band{0, top, ClientWidth, bottom};
   FHost->InvalidateRect(&band, false);
+}
+
+void TCustomAAEdit::ShiftRows(int top, int rows) {
+  if (!HandleAllocated() || rows == 0 || LineHeight <= 0) return;
+  const int dy = rows * LineHeight;
+  const int areaTop = std::max(TopMargin, std::min(top, top + dy));
+  if (areaTop >= ClientHeight) return;
+  // A background picture stays put under the text: moved pixels would carry
+  // it along.
+  const bool picture = FBkPicture && FBkPicture->Height() >= 1;
+  if (picture || std::abs(dy) >= ClientHeight - areaTop || LeftMargin >= ClientWidth) {
+    InvalidateBand(areaTop, ClientHeight);
+    return;
+  }
+  const TAERect margin{0, areaTop, LeftMargin, ClientHeight};
+  FHost->InvalidateRect(&margin, false);
+  FHost->ScrollArea({LeftMargin, areaTop, ClientWidth, ClientHeight}, dy);
+  // The grid's rule under every GridRows-th row is counted from the first
+  // line, not carried by the text: where a moved row gains or loses it, its
+  // bottom pixel line is painted again.
+  if (!FShowGrid || GridRows <= 0 || rows % GridRows == 0) return;
+  const auto ruled = [this](int row) { return ((row % GridRows) + GridRows) % GridRows == GridRows - 1; };
+  for (int row = YToRow(areaTop);; ++row) {
+    const int bottom = TopMargin + (row + 1) * LineHeight - VertPos;
+    if (bottom - 1 >= ClientHeight) break;
+    if (bottom - 1 >= areaTop && ruled(row) != ruled(row - rows)) InvalidateBand(bottom - 1, bottom);
+  }
 }
 
 void TCustomAAEdit::MarkLinesDirty() {

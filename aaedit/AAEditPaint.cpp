@@ -130,11 +130,15 @@ void TCustomAAEdit::PaintLines(TAESurface& dc, const TAERect& R) {
   while (row.RowTop < R.Bottom) {
     row.VisTop = std::max(TopMargin, row.RowTop);
     row.RowBottom = row.RowTop + LineHeight;
-    dc.SelectPen(objects.Grid);
-    if (FHideText || row.Row >= FLines.Count()) {
-      PaintBackground(row, {0, row.VisTop, ClientWidth, row.RowBottom});
-    } else {
-      PaintTextRow(row, FLines.Get(row.Row));
+    const TAERect band{0, row.VisTop, ClientWidth, row.RowBottom};
+    // A row wholly outside the update region would draw nothing.
+    if (dc.RectVisible(band)) {
+      dc.SelectPen(objects.Grid);
+      if (FHideText || row.Row >= FLines.Count()) {
+        PaintBackground(row, band);
+      } else {
+        PaintTextRow(row, FLines.Get(row.Row));
+      }
     }
     row.RowTop += LineHeight;
     ++row.Row;
@@ -148,16 +152,21 @@ void TCustomAAEdit::PaintBackground(TAERowPaint& row, const TAERect& rect) {
 
 void TCustomAAEdit::PaintTextRow(TAERowPaint& row, TAEItem& item) {
   if (item.Dirty) ParseItem(item);
-  const int n = static_cast<int>(item.Text.size());
-  row.Sel.assign(static_cast<std::size_t>(n) + 2, aSelNone);
-  GetLineSelection(row.Row, n, row.Sel);
+  // The text and the margin cell are each drawn only where the update
+  // region reaches them: rows that only moved have their numbers painted
+  // again, not their text.
   const TAERect clip{row.XL, row.VisTop, row.XR, std::max(row.VisTop, row.RowBottom)};
-  row.Dc.SetClipRect(&clip);
-  bool reachedEnd = false;
-  const int x = PaintRuns(row, item, reachedEnd);
-  if (reachedEnd) PaintLineEnd(row, x, row.Sel[static_cast<std::size_t>(n) + 1] == aSelCRTrue);
-  row.Dc.SetClipRect(nullptr);
-  PaintMarginCell(row, item);
+  if (row.Dc.RectVisible(clip)) {
+    const int n = static_cast<int>(item.Text.size());
+    row.Sel.assign(static_cast<std::size_t>(n) + 2, aSelNone);
+    GetLineSelection(row.Row, n, row.Sel);
+    row.Dc.SetClipRect(&clip);
+    bool reachedEnd = false;
+    const int x = PaintRuns(row, item, reachedEnd);
+    if (reachedEnd) PaintLineEnd(row, x, row.Sel[static_cast<std::size_t>(n) + 1] == aSelCRTrue);
+    row.Dc.SetClipRect(nullptr);
+  }
+  if (row.Dc.RectVisible({0, row.VisTop, LeftMargin, row.RowBottom})) PaintMarginCell(row, item);
 }
 
 int TCustomAAEdit::PaintRuns(TAERowPaint& row, const TAEItem& item, bool& reachedEnd) {

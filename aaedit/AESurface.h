@@ -64,6 +64,13 @@ public:
 
   // Limits drawing to the rectangle; nullptr removes the limit.
   virtual void SetClipRect(const TAERect* rect) = 0;
+  // RectVisible: whether any of the rectangle lies in the part the surface
+  // draws at all (a paint's update region, say); a surface that cannot
+  // tell answers true.
+  virtual bool RectVisible(const TAERect& rect) {
+    (void)rect;
+    return true;
+  }
 
   // BitBlt from a bitmap's surface to the rectangle `dest`, from (sx, sy) of
   // the source; `inverted` copies the inverse (NOTSRCCOPY) instead of SRCCOPY.

@@ -224,6 +224,16 @@ public:
   // InvalidateRect; nullptr stands for the whole client area.
   virtual void InvalidateRect(const TAERect* rect, bool erase) = 0;
 
+  // ScrollWindowEx of the pixels inside `area` by `dy` pixels (down when
+  // positive), clipped to `area`: pixels moved out of it are dropped, the
+  // strip it uncovers is invalidated without erasing, and the part of the
+  // window's update region inside it moves along. A host that cannot move
+  // pixels invalidates the whole area.
+  virtual void ScrollArea(const TAERect& area, int dy) {
+    (void)dy;
+    InvalidateRect(&area, false);
+  }
+
   // Focus and the system caret.
   virtual bool Focused() = 0;
   virtual void SetFocus() = 0;

@@ -13,6 +13,9 @@
 #include "Win32Dpi.h"
 
 namespace oriskel {
+double gDiag[8];
+static double DiagNow(){LARGE_INTEGER f,c;QueryPerformanceFrequency(&f);QueryPerformanceCounter(&c);return double(c.QuadPart)/double(f.QuadPart);}
+struct DiagT{int i;double t;DiagT(int k):i(k),t(DiagNow()){} ~DiagT(){gDiag[i]+=DiagNow()-t;}};
 
 namespace {
 
@@ -230,7 +233,7 @@ int TWin32AAEditHost::CharExtent(char16_t c) {
 // ---------------------------------------------------------------------------
 // Scroll bars, invalidation, focus, caret
 
-void TWin32AAEditHost::SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info, bool redraw) {
+void TWin32AAEditHost::SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info, bool redraw) { DiagT diag_(0);
   if (!FWnd) return;
   SCROLLINFO si{};
   si.cbSize = sizeof(si);
@@ -240,7 +243,15 @@ void TWin32AAEditHost::SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info,
   si.nPage = info.Page;
   si.nPos = info.Pos;
   si.nTrackPos = info.TrackPos;
-  ::SetScrollInfo(FWnd, bar, &si, redraw ? TRUE : FALSE);
+  if (!redraw) {
+    ::SetScrollInfo(FWnd, bar, &si, FALSE);
+    return;
+  }
+  // Drawing a scroll bar is dear under Wine, and an edit changes the range
+  // by a row at a time: the bar is drawn again only when its look changed.
+  const TBarLook before = BarLook(bar);
+  ::SetScrollInfo(FWnd, bar, &si, FALSE);
+  RedrawBarIfMoved(bar, before);
 }
 
 aaedit::TAEScrollInfo TWin32AAEditHost::GetScrollInfo(int bar) {
@@ -259,7 +270,47 @@ aaedit::TAEScrollInfo TWin32AAEditHost::GetScrollInfo(int bar) {
 }
 
 void TWin32AAEditHost::SetScrollPos(int bar, int pos, bool redraw) {
-  if (FWnd) ::SetScrollPos(FWnd, bar, pos, redraw ? TRUE : FALSE);
+  if (!FWnd) return;
+  if (!redraw) {
+    ::SetScrollPos(FWnd, bar, pos, FALSE);
+    return;
+  }
+  const TBarLook before = BarLook(bar);
+  ::SetScrollPos(FWnd, bar, pos, FALSE);
+  RedrawBarIfMoved(bar, before);
+}
+
+TWin32AAEditHost::TBarLook TWin32AAEditHost::BarLook(int bar) const {
+  TBarLook look;
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof(info);
+  if (!::GetScrollBarInfo(FWnd, bar == SB_VERT ? OBJID_VSCROLL : OBJID_HSCROLL, &info)) return look;
+  look.Known = true;
+  look.Bar = info.rcScrollBar;
+  look.ThumbTop = info.xyThumbTop;
+  look.ThumbBottom = info.xyThumbBottom;
+  look.State = info.rgstate[0];
+  return look;
+}
+
+void TWin32AAEditHost::RedrawBarIfMoved(int bar, const TBarLook& before) {
+  const TBarLook after = BarLook(bar);
+  if (before.Known && after.Known && EqualRect(&before.Bar, &after.Bar) && before.ThumbTop == after.ThumbTop &&
+      before.ThumbBottom == after.ThumbBottom && before.State == after.State)
+    return;
+  // A bar that appeared or went away was drawn with the frame it changed;
+  // a visible one whose thumb moved is drawn now, the way SetScrollInfo
+  // with a redraw draws it.
+  if ((after.State & STATE_SYSTEM_INVISIBLE) != 0) return;
+  SCROLLINFO si{};
+  si.cbSize = sizeof(si);
+  si.fMask = SIF_ALL;
+  if (!::GetScrollInfo(FWnd, bar, &si)) return;
+  // The bar draws itself again only for a change: one that undoes itself
+  // right away, as a position one off and then back.
+  const int pos = si.nPos;
+  ::SetScrollPos(FWnd, bar, pos == si.nMin ? pos + 1 : pos - 1, FALSE);
+  ::SetScrollPos(FWnd, bar, pos, TRUE);
 }
 
 void TWin32AAEditHost::InvalidateRect(const aaedit::TAERect* rect, bool erase) {
@@ -272,6 +323,12 @@ void TWin32AAEditHost::InvalidateRect(const aaedit::TAERect* rect, bool erase) {
   ::InvalidateRect(FWnd, &r, erase ? TRUE : FALSE);
 }
 
+void TWin32AAEditHost::ScrollArea(const aaedit::TAERect& area, int dy) {
+  if (!FWnd) return;
+  const RECT r{area.Left, area.Top, area.Right, area.Bottom};
+  ::ScrollWindowEx(FWnd, 0, dy, &r, &r, nullptr, nullptr, SW_INVALIDATE);
+}
+
 bool TWin32AAEditHost::Focused() { return FWnd && GetFocus() == FWnd; }
 
 void TWin32AAEditHost::SetFocus() {
@@ -282,13 +339,13 @@ bool TWin32AAEditHost::IsWindow(std::uintptr_t window) {
   return window != 0 && ::IsWindow(reinterpret_cast<HWND>(window)) != FALSE;
 }
 
-void TWin32AAEditHost::CreateCaret(int width, int height) {
+void TWin32AAEditHost::CreateCaret(int width, int height) { DiagT diag_(3);
   if (FWnd) ::CreateCaret(FWnd, nullptr, width, height);
 }
 
 void TWin32AAEditHost::SetCaretPos(int x, int y) { ::SetCaretPos(x, y); }
 
-void TWin32AAEditHost::ShowCaret() {
+void TWin32AAEditHost::ShowCaret() { DiagT diag_(3);
   if (FWnd) ::ShowCaret(FWnd);
 }
 
@@ -301,7 +358,7 @@ void TWin32AAEditHost::DestroyCaret() { ::DestroyCaret(); }
 // ---------------------------------------------------------------------------
 // IME, cursor, keys, default processing
 
-void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFont& font) {
+void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFont& font) { DiagT diag_(4);
   if (!FWnd) return;
   const TImmContext imc = AcquireImmContext(FWnd);
   if (!imc) return;
@@ -380,7 +437,7 @@ LRESULT CALLBACK TWin32AAEditHost::WindowProc(HWND wnd, UINT msg, WPARAM wParam,
   return host->HandleMessage(wnd, msg, wParam, lParam);
 }
 
-LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) { DiagT diag_(5);
   LRESULT result = 0;
   if (FViewGone) {
     result = DefWindowProcW(wnd, msg, wParam, lParam);

@@ -83,6 +83,7 @@ public:
   void SetScrollPos(int bar, int pos, bool redraw) override;
 
   void InvalidateRect(const aaedit::TAERect* rect, bool erase) override;
+  void ScrollArea(const aaedit::TAERect& area, int dy) override;
 
   bool Focused() override;
   void SetFocus() override;
@@ -134,6 +135,18 @@ private:
   // WM_DPICHANGED_AFTERPARENT: the window is shown at another resolution;
   // the view measures its font again, made for the new one.
   void DpiChanged();
+  // Where a scroll bar is and where its thumb is drawn, in screen pixels.
+  struct TBarLook {
+    bool Known = false;
+    RECT Bar{};
+    int ThumbTop = 0;
+    int ThumbBottom = 0;
+    DWORD State = 0;
+  };
+  TBarLook BarLook(int bar) const;
+  // Draws the bar again when it looks other than `before` (the thumb moved
+  // or grew) and is shown.
+  void RedrawBarIfMoved(int bar, const TBarLook& before);
   // Sets the shape of the cursor now, when the pointer is over the window.
   bool ApplyCursor(HWND wnd, LPARAM hitTest);
 

@@ -106,6 +106,11 @@ void TGdiSurface::SetClipRect(const aaedit::TAERect* rect) {
   SelectClipRgn(FDC, region.get());
 }
 
+bool TGdiSurface::RectVisible(const aaedit::TAERect& rect) {
+  const RECT r{rect.Left, rect.Top, rect.Right, rect.Bottom};
+  return ::RectVisible(FDC, &r) != FALSE;
+}
+
 void TGdiSurface::BitBlt(const aaedit::TAERect& dest, aaedit::TAEBitmap& source, int sx, int sy, bool inverted) {
   auto* bitmap = dynamic_cast<TGdiBitmap*>(&source);
   if (!bitmap) return;

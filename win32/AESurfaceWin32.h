@@ -43,6 +43,7 @@ public:
   void TextOut(int x, int y, std::u16string_view text) override;
   aaedit::TAESize TextExtent(std::u16string_view text) override;
   void SetClipRect(const aaedit::TAERect* rect) override;
+  bool RectVisible(const aaedit::TAERect& rect) override;
   void BitBlt(const aaedit::TAERect& dest, aaedit::TAEBitmap& source, int sx, int sy, bool inverted) override;
 
 private:

@@ -10,6 +10,7 @@
 #include <oleauto.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -515,6 +516,84 @@ TEST_F(AAEditPaint, PaintingLeavesNoGdiObjects) {
     EXPECT_EQ(GetCurrentObject(dib.DC(), OBJ_FONT), dcFont);
   }
   EXPECT_EQ(GdiObjectCount(), before);
+}
+
+// The whole window, frame and scroll bars included, as it shows now.
+std::unique_ptr<TDib> CaptureWindow(HWND wnd) {
+  RECT r{};
+  GetWindowRect(wnd, &r);
+  auto dib = std::make_unique<TDib>(r.right - r.left, r.bottom - r.top);
+  dib->Fill(kSentinel);
+  const HDC dc = GetWindowDC(wnd);
+  EXPECT_TRUE(BitBlt(dib->DC(), 0, 0, dib->Width(), dib->Height(), dc, 0, 0, SRCCOPY));
+  ReleaseDC(wnd, dc);
+  GdiFlush();
+  return dib;
+}
+
+int DifferingPixels(const TDib& a, const TDib& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+  int differ = 0;
+  for (int y = 0; y < a.Height(); ++y)
+    for (int x = 0; x < a.Width(); ++x) differ += a.At(x, y) != b.At(x, y);
+  return differ;
+}
+
+// Edits that add or remove rows move the pixels of the rows below them on
+// the window (and move the scroll bar's thumb): what the window shows after
+// the edit's own repaint is, pixel for pixel, what a repaint of the whole
+// window shows, with line numbers, the grid's rules under every fifth row and
+// a position that is not a whole number of rows. The moved rows are not
+// painted again.
+TEST_F(AAEditPaint, EditsThatMoveRowsShowWhatAFullRepaintShows) {
+  struct TCase {
+    const char* Name;
+    int Col, Row;  // the caret
+    std::function<void()> Edit;
+  };
+  const std::vector<TCase> cases = {
+      {"Enter", 3, 14, [&] { View->InsertText(u"\r\n"); }},
+      {"Enter in the first row shown", 2, 10, [&] { View->InsertText(u"\r\n"); }},
+      {"two-line paste", 5, 12, [&] { View->InsertText(u"\u3042\u3044\r\n(\u00B4\u30FC\uFF40)\r\n| |"); }},
+      {"five-line paste", 1, 11, [&] { View->InsertText(u"a\r\nb\r\nc\r\nd\r\ne\r\n"); }},
+      {"Backspace at a line's start", 0, 15, [&] { View->DeleteBack(); }},
+      {"Delete at a line's end", 40, 13, [&] { View->DeleteForward(); }},
+      {"three rows selected and deleted", 2, 12,
+       [&] {
+         View->SetNormalSel({2, 12}, {4, 15});
+         View->NormalizeSelection();
+         View->DeleteBack();
+       }},
+  };
+  HWND wnd = Host->Handle();
+  SetFocus(Parent);  // no caret in the view
+  for (const TCase& c : cases) {
+    std::u16string text;
+    for (int i = 0; i < 60; ++i)
+      text += u"row " + U16(std::to_wstring(i)) + (i % 3 ? u" \u3000\u30AB\u30CA|" : u"  (\u00B4\u30FC\uFF40)") + u"\n";
+    View->SetText(text);
+    View->SetShowLineNo(true);
+    View->SetShowGrid(true);
+    View->GridRows = 5;
+    View->RefreshView();
+    View->SetVertPos(10 * View->LineHeight + 7);
+    View->CaretCol = c.Col;
+    View->CaretRow = c.Row;
+    View->CollapseSelection();
+    ASSERT_TRUE(UpdateWindow(wnd));
+    c.Edit();
+    // A row seven rows below the edit, past any new ones, was moved rather
+    // than invalidated.
+    const int movedY = View->TopMargin + (c.Row + 7) * View->LineHeight - View->VertPos + View->LineHeight / 2;
+    const oriskel::TGdiObject<HRGN> update(CreateRectRgn(0, 0, 0, 0));
+    GetUpdateRgn(wnd, update.get(), FALSE);
+    EXPECT_FALSE(PtInRegion(update.get(), View->ClientWidth / 2, movedY)) << c.Name;
+    ASSERT_TRUE(UpdateWindow(wnd));
+    const std::unique_ptr<TDib> shown = CaptureWindow(wnd);
+    RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+    const std::unique_ptr<TDib> full = CaptureWindow(wnd);
+    EXPECT_EQ(DifferingPixels(*shown, *full), 0) << c.Name;
+  }
 }
 
 }  // namespace

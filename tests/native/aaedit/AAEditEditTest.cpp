@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -68,6 +69,101 @@ TEST_F(AAEditEditTest, ALineCountChangeRepaintsFromTheCaretRowAndClampsOnlyWhenC
   EXPECT_EQ(view.VertPos, bottom - view.LineHeight);
   const TAERect textArea{0, view.TopMargin, view.ClientWidth, view.ClientHeight};
   EXPECT_NE(std::find(host.Invalidated.begin(), host.Invalidated.end(), textArea), host.Invalidated.end());
+}
+
+// Edits that add or remove whole rows in the middle of the screen move the
+// pixels of the rows below instead of painting them again: the text area
+// from the first moved row down shifts by the rows' height, and only the
+// changed row, the margin beside the moved rows (its numbers stay with the
+// places) and the strip the move uncovers are repainted.
+TEST_F(AAEditEditTest, RowsBelowAnEditMoveInsteadOfBeingRepainted) {
+  struct TCase {
+    const char* Name;
+    int Col, Row;  // the caret
+    std::function<void()> Edit;
+    int Rows;  // how far the rows below move
+  };
+  const int lh = view.LineHeight;
+  const std::vector<TCase> cases = {
+      {"Enter", 2, 24, [&] { Key(AE_VK_RETURN); }, 1},
+      {"two-line paste", 2, 24, [&] { view.InsertText(u"a\r\nb\r\nc"); }, 2},
+      {"Backspace at a line's start", 0, 25, [&] { Key(AE_VK_BACK); }, -1},
+      {"Delete at a line's end", 5, 24, [&] { Key(AE_VK_DELETE); }, -1},
+      {"three rows selected and deleted", 2, 24,
+       [&] {
+         for (int i = 0; i < 3; ++i) Key(AE_VK_DOWN, {AE_VK_SHIFT});
+         host.Invalidated.clear();
+         Key(AE_VK_BACK);
+       },
+       -3},
+  };
+  for (const TCase& c : cases) {
+    std::u16string text;
+    for (int i = 0; i < 100; ++i) text += u"line" + std::u16string(1, static_cast<char16_t>(u'A' + i % 26)) + u"\r\n";
+    Load(text);
+    view.SetShowGrid(false);
+    view.SetVertPos(20 * lh);
+    SetCaret(c.Col, c.Row);
+    host.Invalidated.clear();
+    host.Scrolled.clear();
+    c.Edit();
+    const int changedTop = 4 * lh + view.TopMargin;
+    const int areaTop = changedTop + lh;
+    const int w = view.ClientWidth, h = view.ClientHeight, dy = c.Rows * lh;
+    EXPECT_EQ(view.VertPos, 20 * lh) << c.Name;
+    ASSERT_EQ(host.Scrolled.size(), 1u) << c.Name;
+    EXPECT_EQ(host.Scrolled[0].Area, (TAERect{view.LeftMargin, areaTop, w, h})) << c.Name;
+    EXPECT_EQ(host.Scrolled[0].Dy, dy) << c.Name;
+    const auto invalidated = [&](const TAERect& r) {
+      return std::find(host.Invalidated.begin(), host.Invalidated.end(), r) != host.Invalidated.end();
+    };
+    EXPECT_TRUE(invalidated({0, changedTop, w, areaTop})) << c.Name;
+    EXPECT_TRUE(invalidated({0, areaTop, view.LeftMargin, h})) << c.Name;
+    const int stripTop = dy > 0 ? areaTop : h + dy, stripBottom = dy > 0 ? areaTop + dy : h;
+    for (const TAERect& r : host.Invalidated) {
+      const bool ruler = r.Top == 0 && r.Bottom == view.TopMargin;
+      const bool changedRow = r.Top >= changedTop && r.Bottom <= areaTop;
+      const bool margin = r.Top >= areaTop && r.Right <= view.LeftMargin;
+      const bool strip = r.Top >= stripTop && r.Bottom <= stripBottom;
+      EXPECT_TRUE(ruler || changedRow || margin || strip)
+          << c.Name << ": " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+    }
+  }
+}
+
+// The grid's rule under every fifth row belongs to the row's place: when the
+// rows below an edit move by a number of rows that is not a multiple of
+// five, each moved row that gains or loses the rule has its bottom pixel
+// line painted again; a move by five rows needs none.
+TEST_F(AAEditEditTest, MovedRowsGetTheGridRuleOfTheirNewPlace) {
+  const int lh = view.LineHeight;
+  for (const int inserted : {1, 2, 5}) {
+    std::u16string text;
+    for (int i = 0; i < 100; ++i) text += u"line\r\n";
+    Load(text);
+    view.SetShowGrid(true);
+    view.GridRows = 5;
+    view.SetVertPos(20 * lh);
+    SetCaret(2, 24);
+    host.Invalidated.clear();
+    host.Scrolled.clear();
+    std::u16string lines;
+    for (int i = 0; i < inserted; ++i) lines += u"x\r\n";
+    view.InsertText(lines);
+    ASSERT_EQ(host.Scrolled.size(), 1u) << inserted;
+    const int areaTop = host.Scrolled[0].Area.Top;
+    std::vector<int> expected, repainted;
+    for (int row = 20;; ++row) {
+      const int bottom = view.TopMargin + (row - 20 + 1) * lh;
+      if (bottom - 1 >= view.ClientHeight) break;
+      const bool ruledNow = row % 5 == 4, ruledBefore = (row - inserted) % 5 == 4;
+      if (bottom - 1 >= areaTop && ruledNow != ruledBefore) expected.push_back(row);
+    }
+    for (const TAERect& r : host.Invalidated)
+      if (r.Bottom - r.Top == 1) repainted.push_back(20 + (r.Bottom - view.TopMargin) / lh - 1);
+    EXPECT_EQ(repainted, expected) << inserted;
+    if (inserted % 5 != 0) EXPECT_FALSE(expected.empty()) << inserted;
+  }
 }
 
 TEST_F(AAEditEditTest, InsertingSeveralLinesPutsTheCaretAfterTheLastOne) {

@@ -301,6 +301,45 @@ TEST_F(AAEditPaintTest, EachRunGetsOneBackgroundCellInItsSelectionState) {
                                               {0, 4, 4, 22, kBk}}));
 }
 
+// An update region of the top strip and one row far below it has a
+// bounding rectangle over all the rows between: only the row in the region
+// is drawn, text and background.
+TEST_F(AAEditPaintTest, RowsOutsideTheUpdateRegionAreNotDrawn) {
+  view.SetText(u"row0\r\nrow1\r\nrow2\r\nrow3\r\nrow4\r\nrow5\r\nrow6");
+  host.Surface.Visible = {{0, 0, view.ClientWidth, view.TopMargin},
+                          {0, RowTop(5), view.ClientWidth, RowTop(5) + view.LineHeight}};
+  const TRecordingSurface& s = Paint({0, 0, view.ClientWidth, RowTop(6)});
+  host.Surface.Visible.clear();
+  for (int row = 0; row <= 5; ++row) {
+    EXPECT_EQ(RowTexts(s, row).empty(), row != 5) << "row " << row;
+    EXPECT_EQ(RowFills(s, row).empty(), row != 5) << "row " << row;
+  }
+}
+
+// Of a row whose text area or margin alone is in the update region, only
+// that part is drawn: the margin's number without the text, or the text
+// without the margin cell.
+TEST_F(AAEditPaintTest, OfARowOnlyThePartInTheUpdateRegionIsDrawn) {
+  view.SetShowLineNo(true);
+  view.SetText(u"row0\r\nrow1\r\nrow2");
+  const int lm = view.LeftMargin, top = RowTop(1), bottom = top + view.LineHeight;
+  ASSERT_GT(lm, 4);
+  for (const bool marginOnly : {true, false}) {
+    host.Surface.Visible = {marginOnly ? TAERect{0, top, lm, bottom} : TAERect{lm, top, view.ClientWidth, bottom}};
+    const TRecordingSurface& s = Paint({0, top, view.ClientWidth, bottom});
+    host.Surface.Visible.clear();
+    std::vector<std::u16string> texts;
+    for (const Text& t : RowTexts(s, 1)) texts.push_back(t.Chars);
+    const auto drawn = [&](std::u16string_view t) { return std::find(texts.begin(), texts.end(), t) != texts.end(); };
+    EXPECT_EQ(drawn(u"2"), marginOnly) << (marginOnly ? "margin" : "text");
+    EXPECT_EQ(drawn(u"row1"), !marginOnly) << (marginOnly ? "margin" : "text");
+    if (marginOnly) EXPECT_EQ(texts.size(), 1u);
+    const std::vector<Box> fills = RowFills(s, 1);
+    const bool marginFill = std::any_of(fills.begin(), fills.end(), [&](const Box& b) { return b.Right <= lm; });
+    EXPECT_EQ(marginFill, marginOnly) << (marginOnly ? "margin" : "text");
+  }
+}
+
 // Every pixel of a painted row is covered by exactly one background fill:
 // the fills of each row, margin included, tile 0..client width.
 TEST_F(AAEditPaintTest, BackgroundFillsOfEachRowTileTheRowOnce) {

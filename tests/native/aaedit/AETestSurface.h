@@ -4,6 +4,7 @@
 // test font of AETestFont.h.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -150,9 +151,20 @@ public:
     return out;
   }
 
+  // The update region as rectangles; empty for one without limits.
+  bool RectVisible(const aaedit::TAERect& rect) override {
+    if (Visible.empty()) return true;
+    for (const aaedit::TAERect& v : Visible)
+      if (std::max(v.Left, rect.Left) < std::min(v.Right, rect.Right) &&
+          std::max(v.Top, rect.Top) < std::min(v.Bottom, rect.Bottom))
+        return true;
+    return false;
+  }
+
   void Clear() { Records.clear(); }
 
   std::vector<TRecord> Records;
+  std::vector<aaedit::TAERect> Visible;
   int LiveObjects = 0;
   int DeletedWhileSelected = 0;
   bool Transparent = false;

@@ -198,6 +198,15 @@ public:
     if (erase) ++ErasingInvalidations;
   }
 
+  // Records the move and invalidates the strip it uncovers, as a window does.
+  void ScrollArea(const aaedit::TAERect& area, int dy) override {
+    Scrolled.push_back({area, dy});
+    aaedit::TAERect strip = area;
+    if (dy > 0) strip.Bottom = std::min(area.Bottom, area.Top + dy);
+    if (dy < 0) strip.Top = std::max(area.Top, area.Bottom + dy);
+    Invalidated.push_back(strip);
+  }
+
   bool Focused() override { return HasFocus; }
   void SetFocus() override {
     ++SetFocusCalls;
@@ -291,6 +300,11 @@ public:
   int SetScrollInfoCalls[2] = {0, 0};
   int SetScrollPosCalls[2] = {0, 0};
   std::vector<aaedit::TAERect> Invalidated;
+  struct TScroll {
+    aaedit::TAERect Area;
+    int Dy = 0;
+  };
+  std::vector<TScroll> Scrolled;
   int ErasingInvalidations = 0;
   bool HasFocus = false;
   int SetFocusCalls = 0;
