@@ -13,9 +13,6 @@
 #include "Win32Dpi.h"
 
 namespace oriskel {
-double gDiag[8];
-static double DiagNow(){LARGE_INTEGER f,c;QueryPerformanceFrequency(&f);QueryPerformanceCounter(&c);return double(c.QuadPart)/double(f.QuadPart);}
-struct DiagT{int i;double t;DiagT(int k):i(k),t(DiagNow()){} ~DiagT(){gDiag[i]+=DiagNow()-t;}};
 
 namespace {
 
@@ -233,7 +230,7 @@ int TWin32AAEditHost::CharExtent(char16_t c) {
 // ---------------------------------------------------------------------------
 // Scroll bars, invalidation, focus, caret
 
-void TWin32AAEditHost::SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info, bool redraw) { DiagT diag_(0);
+void TWin32AAEditHost::SetScrollInfo(int bar, const aaedit::TAEScrollInfo& info, bool redraw) {
   if (!FWnd) return;
   SCROLLINFO si{};
   si.cbSize = sizeof(si);
@@ -339,13 +336,13 @@ bool TWin32AAEditHost::IsWindow(std::uintptr_t window) {
   return window != 0 && ::IsWindow(reinterpret_cast<HWND>(window)) != FALSE;
 }
 
-void TWin32AAEditHost::CreateCaret(int width, int height) { DiagT diag_(3);
+void TWin32AAEditHost::CreateCaret(int width, int height) {
   if (FWnd) ::CreateCaret(FWnd, nullptr, width, height);
 }
 
 void TWin32AAEditHost::SetCaretPos(int x, int y) { ::SetCaretPos(x, y); }
 
-void TWin32AAEditHost::ShowCaret() { DiagT diag_(3);
+void TWin32AAEditHost::ShowCaret() {
   if (FWnd) ::ShowCaret(FWnd);
 }
 
@@ -358,7 +355,7 @@ void TWin32AAEditHost::DestroyCaret() { ::DestroyCaret(); }
 // ---------------------------------------------------------------------------
 // IME, cursor, keys, default processing
 
-void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFont& font) { DiagT diag_(4);
+void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFont& font) {
   if (!FWnd) return;
   const TImmContext imc = AcquireImmContext(FWnd);
   if (!imc) return;
@@ -437,7 +434,7 @@ LRESULT CALLBACK TWin32AAEditHost::WindowProc(HWND wnd, UINT msg, WPARAM wParam,
   return host->HandleMessage(wnd, msg, wParam, lParam);
 }
 
-LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) { DiagT diag_(5);
+LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   LRESULT result = 0;
   if (FViewGone) {
     result = DefWindowProcW(wnd, msg, wParam, lParam);

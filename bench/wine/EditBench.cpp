@@ -6,7 +6,8 @@
 // deliver them (WM_KEYDOWN, then WM_CHAR where the key types one), or
 // WM_PASTE, followed by UpdateWindow, so that the repaint the edit caused is
 // part of it. Between samples the edit is undone and the caret put back,
-// outside the time. Each figure is the fastest of kSamples.
+// outside the time. Each figure is the fastest of kSamples in each of
+// kRounds rounds, the controls taking turns.
 //
 // Edits: a typed character, Backspace, Enter, and a paste of 50 lines, at
 // 10,000 lines for all three and at 100,000 lines for the view (Wine's
@@ -40,6 +41,9 @@ using namespace oriskel_bench;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 constexpr int kSamples = 21;
+// Rounds in which the controls take turns; a figure is the fastest of
+// kRounds x kSamples.
+constexpr int kRounds = 3;
 constexpr int kPasteLines = 50;
 // The caret's column in its row.
 constexpr int kCaretCol = 20;
@@ -305,15 +309,32 @@ int main() {
     // first control measured would otherwise pay for what the process sets
     // up once (fonts, caret, the classes' first windows).
     for (const TMake* make : {&makeView, &makeEdit, &makeRich}) Run(*make, frame.Wnd(), 1000, "warm-up");
+    // Under Wine and Xvfb the cost of getting a repaint to the screen moves
+    // between two levels for stretches of a run (the same edit measured
+    // 0.35 ms in one stretch and 1.5 ms in another). The controls take turns
+    // in rounds, each row keeping its fastest, so that no row is measured
+    // only in a slow stretch.
+    struct TConfig {
+      const char* Name;
+      const TMake* Make;
+      int Lines;
+      const char* Label;
+    };
+    const TConfig configs[] = {{"view, 10000 lines", &makeView, 10000, "view"},
+                               {"view, 100000 lines", &makeView, 100000, "view"},
+                               {"EDIT, 10000 lines", &makeEdit, 10000, "EDIT"},
+                               {"RichEdit, 10000 lines", &makeRich, 10000, "RichEdit"}};
     std::vector<TRow> rows;
-    rows.push_back({"view, 10000 lines", Run(makeView, frame.Wnd(), 10000, "view")});
-    rows.push_back({"view, 100000 lines", Run(makeView, frame.Wnd(), 100000, "view")});
-    rows.push_back({"EDIT, 10000 lines", Run(makeEdit, frame.Wnd(), 10000, "EDIT")});
-    rows.push_back({"RichEdit, 10000 lines", Run(makeRich, frame.Wnd(), 10000, "RichEdit")});
+    for (const TConfig& config : configs) rows.push_back({config.Name, std::vector<double>(eEditCount, 1e300)});
+    for (int round = 0; round < kRounds; ++round)
+      for (std::size_t c = 0; c < rows.size(); ++c) {
+        const std::vector<double> figures = Run(*configs[c].Make, frame.Wnd(), configs[c].Lines, configs[c].Label);
+        for (std::size_t e = 0; e < figures.size(); ++e) rows[c].Figures[e] = std::min(rows[c].Figures[e], figures[e]);
+      }
 
-    std::printf("edits with their repaint (Wine, real windows, %dx%d, board font, caret mid-screen; fastest of %d, "
-                "ms):\n",
-                kWidth, kHeight, kSamples);
+    std::printf("edits with their repaint (Wine, real windows, %dx%d, board font, caret mid-screen; fastest of %d in "
+                "%d rounds, ms):\n",
+                kWidth, kHeight, kRounds * kSamples, kRounds);
     std::printf("  %-24s", "");
     for (const char* name : kEditNames) std::printf("%16s", name);
     std::printf("\n");
