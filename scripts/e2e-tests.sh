@@ -554,10 +554,20 @@ ping_summary() { # FILE: "N answers, slowest M ms" or the misses
 }
 pings_all_answered() { [ -s "$1" ] && ! grep -q missed "$1"; }
 seconds_passed() { [ "$(date +%s)" -ge "$1" ]; }
-# open_app DIR: starts DIR/oriskel.exe and opens its window from the tray.
+# open_app DIR: starts DIR/oriskel.exe and opens its window from the tray; on
+# failure $open_failed names the step that failed.
+open_failed=
 open_app() {
   start_app "$1" "$1"
-  probe wait-window 30 >/dev/null && probe tray-click >/dev/null && wait_until 10 probe_is 1 visible
+  open_failed=
+  if ! probe wait-window 30 >/dev/null; then
+    open_failed="no window of the program within 30 s"
+  elif ! probe tray-click >/dev/null; then
+    open_failed="the tray callback was not handled"
+  elif ! wait_until 10 probe_is 1 visible; then
+    open_failed="the window stayed hidden after the tray callback"
+  fi
+  [ -z "$open_failed" ]
 }
 
 dir_g=$(make_app_dir run-g)
@@ -594,7 +604,7 @@ if open_app "$dir_g"; then
     fail "g.answers-during-silent-check" "the check did not start"
   fi
 else
-  fail "g.answers-during-silent-check" "the window did not appear"
+  fail "g.answers-during-silent-check" "the window did not appear: $open_failed"
 fi
 stop_app >/dev/null
 
@@ -631,10 +641,17 @@ if open_app "$dir_g2"; then
     fail "g.oversized-answer-stops" "could not type the address"
   fi
 else
-  fail "g.answers-during-large-slow-answer" "the window did not appear"
+  fail "g.answers-during-large-slow-answer" "the window did not appear: $open_failed"
 fi
 check "g.no-error-box" "a message box appeared" no_error_box
-stop_app >/dev/null
+# Closing with the large thread still listed.
+t_close=$(now_ms)
+if stop_app; then
+  echo "MEASURE close-after-large-answer: $(($(now_ms) - t_close)) ms to the end of the process"
+  pass "g.close-after-large-answer"
+else
+  fail "g.close-after-large-answer" "the program did not end within 50 s of WM_CLOSE (probe: $stop_out)"
+fi
 
 # --------------------------------------------------------------------------
 # h. The detail pane answers the view's numbered messages sent from another
@@ -695,7 +712,7 @@ elif ! util http PUT "$base/control/thread/test/1000000005" "$work/thread-h.txt"
   ! util dat-body "$dat_h" >"$work/body-h.txt" || ! hdr_h=$(util dat-header "$dat_h"); then
   fail "h.setup" "the board server refused or did not serve the thread"
 elif ! open_app "$dir_h"; then
-  fail "h.setup" "the window did not appear"
+  fail "h.setup" "the window did not appear: $open_failed"
 else
   press_return
   if wait_until 30 log_has_count '  \.\.\.End' 1 && wait_until 10 probe_is "$hdr_h" get-text 106; then
@@ -916,7 +933,7 @@ EOI
     got=$(awk '{print $1, $3, ($4 == "-" ? "whole" : "range")}' "$work/requests-j.txt" | tr '\n' ',')
     check "j.server-saw" "the server saw '$got'" test "$got" = "200 1 whole,206 1 range,304 1 range,"
   else
-    fail "j.setup" "the window did not appear"
+    fail "j.setup" "the window did not appear: $open_failed"
   fi
   stop_app >/dev/null
 fi
