@@ -164,7 +164,6 @@ enum TAEBorderStyle : std::uint8_t { absNone = 0, absSingle = 1 };
 
 enum TAESelKind : std::uint8_t { askNormal = 0, askLine = 1, askBox = 2, askAltBox = 3 };
 
-
 // Raised when the view needs its window and cannot have one (no host, or a
 // host that cannot create it).
 class EAEWindowError : public std::runtime_error {
