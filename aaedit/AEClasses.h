@@ -155,23 +155,30 @@ public:
   const_iterator begin() const noexcept { return data(); }
   const_iterator end() const noexcept { return data() + FSize; }
 
+  // `value` may be an element of this array, which growth moves or
+  // overwrites: each call below copies it before growing. A growth that
+  // cannot allocate throws std::bad_alloc and leaves the array as it was.
+
   // Sizes the array to `count`; new elements are `value` (zero by default).
   void resize(std::size_t count, const TAEAttRec& value = TAEAttRec{}) {
+    const TAEAttRec fill = value;
     Reserve(count);
     TAEAttRec* d = data();
-    for (std::size_t i = FSize; i < count; ++i) d[i] = value;
+    for (std::size_t i = FSize; i < count; ++i) d[i] = fill;
     FSize = static_cast<std::uint32_t>(count);
   }
   // `count` copies of `value`.
   void assign(std::size_t count, const TAEAttRec& value) {
+    const TAEAttRec fill = value;
     Reserve(count);
     TAEAttRec* d = data();
-    for (std::size_t i = 0; i < count; ++i) d[i] = value;
+    for (std::size_t i = 0; i < count; ++i) d[i] = fill;
     FSize = static_cast<std::uint32_t>(count);
   }
   void push_back(const TAEAttRec& value) {
+    const TAEAttRec copy = value;
     if (FSize == FCapacity) Reserve(static_cast<std::size_t>(FCapacity) * 2);
-    data()[FSize++] = value;
+    data()[FSize++] = copy;
   }
   void clear() noexcept { FSize = 0; }
 
@@ -189,7 +196,9 @@ private:
   static_assert(kInline >= 1, "element 0 fits beside the size");
 
   bool OnHeap() const noexcept { return FCapacity > kInline; }
-  // Room for at least `count` elements, the ones held kept.
+  // Room for at least `count` elements, the ones held kept. The new block
+  // is filled before the old one is given up, so a failed allocation
+  // changes nothing.
   void Reserve(std::size_t count) {
     if (count <= FCapacity) return;
     if (count > 0xFFFFFFFFu) throw std::length_error("TAEAttRecs");
@@ -205,11 +214,20 @@ private:
     FHeap = nullptr;
     FCapacity = kInline;
   }
+  // Takes a copy of `other`'s elements. When they need a larger block, it
+  // is allocated and filled before this array's own is given up: a failed
+  // allocation leaves this array as it was.
   void CopyFrom(const TAEAttRecs& other) {
-    FSize = 0;
-    Reserve(other.FSize);
-    TAEAttRec* d = data();
-    for (std::uint32_t i = 0; i < other.FSize; ++i) d[i] = other[i];
+    if (other.FSize > FCapacity) {
+      TAEAttRec* heap = new TAEAttRec[other.FSize];
+      for (std::uint32_t i = 0; i < other.FSize; ++i) heap[i] = other[i];
+      Free();
+      FHeap = heap;
+      FCapacity = other.FSize;
+    } else {
+      TAEAttRec* d = data();
+      for (std::uint32_t i = 0; i < other.FSize; ++i) d[i] = other[i];
+    }
     FSize = other.FSize;
   }
   // Takes `other`'s elements and leaves it empty.

@@ -4,8 +4,26 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <new>
 #include <string>
 #include <vector>
+
+// The array allocations of this test program can be made to fail: while
+// armed, the count of array allocations still allowed runs down, and the one
+// that finds it at zero throws std::bad_alloc. The blocks come from the
+// plain operator new, so the sanitizers still pair each with its delete.
+namespace {
+int gArrayNewsAllowed = -1;  // disarmed
+}  // namespace
+
+void* operator new[](std::size_t n) {
+  if (gArrayNewsAllowed == 0) throw std::bad_alloc();
+  if (gArrayNewsAllowed > 0) --gArrayNewsAllowed;
+  return ::operator new(n);
+}
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
 
 namespace {
 
@@ -152,6 +170,93 @@ TEST(AEClassesTest, AttributeArraysKeepTheirElementsAcrossGrowthCopiesAndMoves) 
   filled.assign(4, {7, akExHtml});
   EXPECT_EQ(filled, (TAEAttRecs{{7, akExHtml}, {7, akExHtml}, {7, akExHtml}, {7, akExHtml}}));
   EXPECT_NE(filled, TAEAttRecs(4));
+}
+
+}  // namespace
+
+namespace {
+
+// Arms the failing array allocation for its lifetime: `allowed` array
+// allocations succeed, the next one throws.
+class TArrayNewFailure {
+public:
+  explicit TArrayNewFailure(int allowed) { gArrayNewsAllowed = allowed; }
+  ~TArrayNewFailure() { gArrayNewsAllowed = -1; }
+  TArrayNewFailure(const TArrayNewFailure&) = delete;
+  TArrayNewFailure& operator=(const TArrayNewFailure&) = delete;
+};
+
+enum class TAliasOp { PushBack, Resize, Assign };
+
+// The same call on our array and on a std::vector, with an element of the
+// array itself as the value.
+template <class Array>
+void ApplyWithOwnElement(TAliasOp op, Array& a, std::size_t i) {
+  switch (op) {
+    case TAliasOp::PushBack:
+      a.push_back(a[i]);
+      break;
+    case TAliasOp::Resize:
+      a.resize(a.size() + 5, a[i]);
+      break;
+    case TAliasOp::Assign:
+      a.assign(a.size() + 5, a[i]);
+      break;
+  }
+}
+
+TEST(AEClassesTest, AttributeArraysTakeTheirOwnElementAsAValueWhileTheyGrow) {
+  // Each array is full (size == capacity), so the call grows it. Two
+  // elements fill the room inside the array; four fill a heap block.
+  struct Case {
+    const char* name;
+    TAliasOp op;
+    std::size_t size;
+    std::size_t index;
+  };
+  const std::vector<Case> cases = {
+      {"push_back of inline element 0", TAliasOp::PushBack, 2, 0},
+      {"push_back of the last inline element", TAliasOp::PushBack, 2, 1},
+      {"push_back of heap element 0", TAliasOp::PushBack, 4, 0},
+      {"push_back of the last heap element", TAliasOp::PushBack, 4, 3},
+      {"resize with inline element 0", TAliasOp::Resize, 2, 0},
+      {"resize with the last inline element", TAliasOp::Resize, 2, 1},
+      {"resize with heap element 0", TAliasOp::Resize, 4, 0},
+      {"resize with the last heap element", TAliasOp::Resize, 4, 3},
+      {"assign of inline element 0", TAliasOp::Assign, 2, 0},
+      {"assign of the last inline element", TAliasOp::Assign, 2, 1},
+      {"assign of heap element 0", TAliasOp::Assign, 4, 0},
+      {"assign of the last heap element", TAliasOp::Assign, 4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TAEAttRecs atts = Numbered(c.size);
+    ASSERT_EQ(atts.size(), atts.capacity());
+    std::vector<TAEAttRec> model(atts.begin(), atts.end());
+    ApplyWithOwnElement(c.op, atts, c.index);
+    ApplyWithOwnElement(c.op, model, c.index);
+    EXPECT_GT(atts.capacity(), c.size);
+    EXPECT_EQ(std::vector<TAEAttRec>(atts.begin(), atts.end()), model);
+  }
+}
+
+TEST(AEClassesTest, CopyAssignmentThatCannotAllocateLeavesTheTargetAsItWas) {
+  // The source needs a larger block than the target holds; that allocation
+  // fails. Targets: element 0 alone (inline) and three elements on the heap.
+  const TAEAttRecs source = Numbered(9);
+  for (const std::size_t n : {1u, 3u}) {
+    SCOPED_TRACE(n);
+    TAEAttRecs target = Numbered(n);
+    const TAEAttRecs before = target;
+    {
+      TArrayNewFailure failure(0);
+      EXPECT_THROW(target = source, std::bad_alloc);
+    }
+    EXPECT_EQ(target, before);
+    // The target is still whole: it takes the copy once memory is there.
+    target = source;
+    EXPECT_EQ(target, source);
+  }
 }
 
 }  // namespace
