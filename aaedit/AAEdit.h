@@ -273,21 +273,17 @@ struct TAESelEnds {
   TAEPoint Active;
   int LineAnchor = 0;  // line selection: rows
   int LineActive = 0;
-  // Both line rows lay in the text when they were set; a line selection
-  // made of rows the text did not have selects nothing, even after rows
-  // are added.
-  bool LinesInText = true;
   TAEPoint BoxAnchor;  // box selection: (document x, row)
   TAEPoint BoxActive;
 };
 
-// The normal form of TAESelEnds, kept in step with them by the view.
+// The normal form of TAESelEnds. Normalising brings the current kind's
+// fields in step with its ends; the other kinds' keep what they last held.
 struct TAESelNormal {
   TAEPoint Start;      // Start is not after End
   TAEPoint End;
-  int LineFirst = 0;   // LineFirst <= LineLast
+  int LineFirst = 0;   // LineFirst <= LineLast; rows the text may not have
   int LineLast = 0;
-  bool LinesInText = true;
   TAERect Box;         // Left <= Right in document x; Top <= Bottom rows
   bool Exists = false; // HasSelection when the ends were last set
 };
@@ -450,14 +446,21 @@ public:
   // The selection's ends as they were made.
   const TAESelEnds& SelEnds() const noexcept { return FSelEnds; }
   // The one writer of the selection: takes `ends` as the selection and, with
-  // `normalise`, brings the normal fields (SelStart, SelEnd, LineFirst,
-  // LineLast, BoxRect) and SelExists in step with them. Without it they keep
-  // the values of the last normalisation until NormalizeSelection runs (the
-  // setters of each kind below leave them so).
+  // `normalise`, brings the current kind's normal fields (SelStart and
+  // SelEnd, LineFirst and LineLast, or BoxRect) and SelExists in step with
+  // them. Without it they keep the values of the last normalisation until
+  // NormalizeSelection runs (the setters of each kind below leave them so).
   void SetSelection(const TAESelEnds& ends, bool normalise = true);
+  // Whether the current selection covers anything. A line selection is
+  // tested against the text as it is when asked: rows it names that the
+  // text lacks select nothing, and become selected once the text has them.
   bool HasSelection() const;
-  // Brings the normal fields and SelExists in step with the ends (the only
-  // place that writes them).
+  // SelExists, except that a line selection is tested now: the text may
+  // have gained or lost the rows it names since the last normalisation.
+  bool SelectionInText() const;
+  // Brings the current kind's normal fields and SelExists in step with the
+  // ends (the only place that writes them); the other kinds' normal fields
+  // keep what they last held.
   void NormalizeSelection();
   // The setters of each kind: the kind and its ends, without normalising.
   void SetNormalSel(TAEPoint anchor, TAEPoint active);

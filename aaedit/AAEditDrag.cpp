@@ -110,7 +110,6 @@ void TCustomAAEdit::DropLines() {
     TAESelEnds ends = SelEnds();
     ends.LineAnchor = top;
     ends.LineActive = top + n - 1;
-    ends.LinesInText = true;
     SetSelection(ends);
     const int repaintFrom = std::min(top, first);
     InvalidateBand(repaintFrom * LineHeight + TopMargin - VertPos, ClientHeight);

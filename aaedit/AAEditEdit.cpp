@@ -94,7 +94,7 @@ void TCustomAAEdit::InsertAtCaret(std::u16string_view text, bool& linesChanged, 
 }
 
 void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text) {
-  if (!SelExists || FLines.Count() == 0) return;
+  if (!SelectionInText() || FLines.Count() == 0) return;
   const int count = FLines.Count();
   switch (SelKind) {
     case askNormal: {
@@ -181,13 +181,16 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
       }
       CaretCol = topCol;
       InvalidateLines(top, bottom - top + 1);
-      // The box shrinks to its top-left corner, both ends there, whichever
-      // corner it was made from; a text of several lines ends it.
+      // The box shrinks to its anchor, both ends and the rectangle there,
+      // whichever corner it was made from; a text of several lines then
+      // ends it.
       TAESelEnds ends = SelEnds();
-      if (crlf) ends.Kind = askNormal;
-      ends.BoxAnchor = {box.Left, box.Top};
       ends.BoxActive = ends.BoxAnchor;
       SetSelection(ends);
+      if (crlf) {
+        ends.Kind = askNormal;
+        SetSelection(ends);
+      }
       InvalidateRuler();
       UpdateCaret(true);
       return;

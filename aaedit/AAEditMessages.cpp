@@ -238,8 +238,8 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
     }
     case AEM_SETLINESEL: {
       // The rows are kept as given (beyond the 32-bit range, its nearest
-      // end). Rows the text does not have make a line selection that
-      // selects nothing, even after rows are added.
+      // end). Rows the text does not have select nothing until the text
+      // has them.
       const auto row = [](std::intptr_t r) {
         return static_cast<int>(std::min<std::intptr_t>(std::max<std::intptr_t>(r, INT32_MIN), INT32_MAX));
       };

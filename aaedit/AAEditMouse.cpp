@@ -119,7 +119,6 @@ void TCustomAAEdit::PointerMove(const TAEPointerInput& input, TAEMessage& source
         break;
       case askLine:
         ends.LineActive = row;
-        ends.LinesInText = ends.LinesInText && row >= 0 && row < FLines.Count();
         break;
       case askBox:
       case askAltBox:

@@ -30,7 +30,7 @@ bool TCustomAAEdit::HasSelection() const {
     case askNormal:
       return SelAnchor != SelActive;
     case askLine:
-      return FSelNormal.LinesInText && LineFirst >= 0 && LineLast < FLines.Count();
+      return LineFirst >= 0 && LineLast < FLines.Count();
     case askBox:
     case askAltBox:
       return BoxAnchor != BoxActive;
@@ -38,28 +38,42 @@ bool TCustomAAEdit::HasSelection() const {
   return false;
 }
 
+bool TCustomAAEdit::SelectionInText() const {
+  return SelKind == askLine ? HasSelection() : SelExists;
+}
+
 void TCustomAAEdit::NormalizeSelection() {
-  // Every kind's normal form follows its ends, the current kind's and the
-  // others', so a later switch of kind finds them in step too.
+  // Only the current kind's normal form follows its ends. The others keep
+  // what they last held: an edit's finish empties the normal selection's
+  // ends at the caret while a line or box selection is current, and its
+  // SelStart and SelEnd stay as they were.
   TAESelNormal& n = FSelNormal;
   const TAESelEnds& e = FSelEnds;
-  if (e.Anchor.Y == e.Active.Y) {
-    n.Start = {std::min(e.Anchor.X, e.Active.X), e.Anchor.Y};
-    n.End = {std::max(e.Anchor.X, e.Active.X), e.Anchor.Y};
-  } else if (e.Anchor.Y < e.Active.Y) {
-    n.Start = e.Anchor;
-    n.End = e.Active;
-  } else {
-    n.Start = e.Active;
-    n.End = e.Anchor;
+  switch (e.Kind) {
+    case askNormal:
+      if (e.Anchor.Y == e.Active.Y) {
+        n.Start = {std::min(e.Anchor.X, e.Active.X), e.Anchor.Y};
+        n.End = {std::max(e.Anchor.X, e.Active.X), e.Anchor.Y};
+      } else if (e.Anchor.Y < e.Active.Y) {
+        n.Start = e.Anchor;
+        n.End = e.Active;
+      } else {
+        n.Start = e.Active;
+        n.End = e.Anchor;
+      }
+      break;
+    case askLine:
+      n.LineFirst = std::min(e.LineAnchor, e.LineActive);
+      n.LineLast = std::max(e.LineAnchor, e.LineActive);
+      break;
+    case askBox:
+    case askAltBox:
+      n.Box.Top = std::min(e.BoxAnchor.Y, e.BoxActive.Y);
+      n.Box.Bottom = std::max(e.BoxAnchor.Y, e.BoxActive.Y);
+      n.Box.Left = std::min(e.BoxAnchor.X, e.BoxActive.X);
+      n.Box.Right = std::max(e.BoxAnchor.X, e.BoxActive.X);
+      break;
   }
-  n.LineFirst = std::min(e.LineAnchor, e.LineActive);
-  n.LineLast = std::max(e.LineAnchor, e.LineActive);
-  n.LinesInText = e.LinesInText;
-  n.Box.Top = std::min(e.BoxAnchor.Y, e.BoxActive.Y);
-  n.Box.Bottom = std::max(e.BoxAnchor.Y, e.BoxActive.Y);
-  n.Box.Left = std::min(e.BoxAnchor.X, e.BoxActive.X);
-  n.Box.Right = std::max(e.BoxAnchor.X, e.BoxActive.X);
   n.Exists = HasSelection();
 }
 
@@ -79,13 +93,11 @@ void TCustomAAEdit::SetLineSel(int anchorRow, int activeRow) {
   ends.Kind = askLine;
   ends.LineAnchor = anchorRow;
   ends.LineActive = activeRow;
-  ends.LinesInText = anchorRow >= 0 && anchorRow < count && activeRow >= 0 && activeRow < count;
   SetSelection(ends, false);
   // The rows from anchor to active, none when active is above the anchor.
-  // Of rows named outside the text only those the text has are repainted.
-  if (ends.LinesInText) {
-    InvalidateLines(anchorRow, activeRow - anchorRow + 1);
-  } else if (activeRow >= anchorRow && count > 0) {
+  // Of rows named outside the text only those the text has are repainted:
+  // the others are painted as rows without text, selected or not.
+  if (activeRow >= anchorRow && count > 0) {
     const int first = std::max(anchorRow, 0);
     const int last = std::min(activeRow, count - 1);
     if (first <= last) InvalidateLines(first, last - first + 1);
@@ -113,7 +125,7 @@ void TCustomAAEdit::CollapseSelection() {
 }
 
 bool TCustomAAEdit::PointInSelection(int x, int row) {
-  if (!SelExists || row < 0 || row > FLines.Count() - 1) return false;
+  if (!SelectionInText() || row < 0 || row > FLines.Count() - 1) return false;
   const int length = static_cast<int>(FLines.Get(row).Text.size());
   const auto lineEnd = [&] { return ColToX(length, row) + CRMarkWidth; };
   switch (SelKind) {

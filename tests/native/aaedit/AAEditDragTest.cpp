@@ -136,7 +136,7 @@ TEST_F(TDragTest, BoxDroppedOnItselfDoesNothingAtAll) {
 
 TEST_F(TDragTest, BoxMovesToThePointerClosingItsGap) {
   // The box made from either corner: afterwards an empty box stands at its
-  // old top-left corner, both ends there, and nothing is selected.
+  // anchor, both ends there, and nothing is selected.
   struct Case {
     const char* Name;
     int X1, R1, X2, R2;
@@ -157,9 +157,9 @@ TEST_F(TDragTest, BoxMovesToThePointerClosingItsGap) {
     EXPECT_EQ(Text(), u"abcd\u3000 12\r\nabcd\u3000 34");
     EXPECT_EQ(changes, 2);  // the overlay's and the drop's
     EXPECT_EQ(view.SelKind, askBox);
-    EXPECT_EQ(view.BoxAnchor, (TAEPoint{12, 0}));
-    EXPECT_EQ(view.BoxActive, (TAEPoint{12, 0}));
-    EXPECT_EQ(view.BoxRect, (TAERect{12, 0, 12, 0}));
+    EXPECT_EQ(view.BoxAnchor, (TAEPoint{c.X1, c.R1}));
+    EXPECT_EQ(view.BoxActive, (TAEPoint{c.X1, c.R1}));
+    EXPECT_EQ(view.BoxRect, (TAERect{c.X1, c.R1, c.X1, c.R1}));
     EXPECT_FALSE(view.SelExists);
   }
 }
@@ -176,15 +176,16 @@ TEST_F(TDragTest, BoxDraggedPastTheCornerLeavesAConsistentEmptyBox) {
   Release(-100, -40);
   ASSERT_TRUE(view.SelExists);
   const TAERect box = view.BoxRect;
+  const TAEPoint anchor = view.BoxAnchor;
   ASSERT_LT(box.Left, 0);
   Press(10, 15, {AE_VK_MENU});
   ASSERT_EQ(view.DragKind, adkBox);
   Move(100, 60);
   ReleaseHeld(100, 60, {});
   EXPECT_NE(Text(), u"http://x.jp/aa");
-  EXPECT_EQ(view.BoxAnchor, (TAEPoint{box.Left, box.Top}));
+  EXPECT_EQ(view.BoxAnchor, anchor);
   EXPECT_EQ(view.BoxActive, view.BoxAnchor);
-  EXPECT_EQ(view.BoxRect, (TAERect{box.Left, box.Top, box.Left, box.Top}));
+  EXPECT_EQ(view.BoxRect, (TAERect{anchor.X, anchor.Y, anchor.X, anchor.Y}));
   EXPECT_FALSE(view.SelExists);
   ExpectSound();
 }

@@ -278,6 +278,83 @@ TEST_F(AAEditEditTest, DeleteWithABoxClosesTheGapInEveryRow) {
   EXPECT_EQ(changes, 1);
 }
 
+TEST_F(AAEditEditTest, DeletingOrTypingOverABoxLeavesItAPointAtItsAnchor) {
+  // The box [6, 18] over rows 0..2 made from the other three corners; the
+  // caret goes to the box's top row at its left edge either way.
+  struct Case {
+    const char* Name;
+    int AnchorX, AnchorRow, ActiveX, ActiveRow;
+    std::u16string Input;  // typed; empty for Delete
+    std::u16string Expected;
+    TAESelKind Kind;
+  };
+  const std::u16string deleted = u"adef\r\n023\r\na\r\nrest";
+  const std::u16string typed = u"a|bcdef\r\n0|123\r\na|b\r\nrest";
+  const std::vector<Case> cases = {
+      {"Delete, made from the bottom right", 18, 2, 6, 0, u"", deleted, askBox},
+      {"Delete, made from the top right", 18, 0, 6, 2, u"", deleted, askBox},
+      {"Delete, made from the bottom left", 6, 2, 18, 0, u"", deleted, askBox},
+      {"typing, made from the bottom right", 18, 2, 6, 0, u"|", typed, askBox},
+      {"typing, made from the top right", 18, 0, 6, 2, u"|", typed, askBox},
+      {"typing, made from the bottom left", 6, 2, 18, 0, u"|", typed, askBox},
+      {"Enter, made from the bottom right", 18, 2, 6, 0, u"\r", u"a\r\ndef\r\n023\r\na\r\nrest", askNormal},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(u"abcdef\r\n0123\r\nab\r\nrest");
+    view.SetBoxSel(c.AnchorX, c.AnchorRow, c.ActiveX, c.ActiveRow, false);
+    view.NormalizeSelection();
+    if (c.Input.empty()) {
+      Key(AE_VK_DELETE);
+    } else if (c.Input == u"\r") {
+      Key(AE_VK_RETURN);
+    } else {
+      Type(c.Input);
+    }
+    EXPECT_EQ(Text(), c.Expected);
+    EXPECT_EQ(view.SelKind, c.Kind);
+    const TAEPoint anchor{c.AnchorX, c.AnchorRow};
+    EXPECT_EQ(view.BoxAnchor, anchor);
+    EXPECT_EQ(view.BoxActive, anchor);
+    if (c.Kind == askBox) {
+      EXPECT_EQ(view.BoxRect, (TAERect{c.AnchorX, c.AnchorRow, c.AnchorX, c.AnchorRow}));
+      EXPECT_EQ(Caret(), Pos(1, 0));
+    }
+    EXPECT_FALSE(view.SelExists);
+  }
+}
+
+TEST_F(AAEditEditTest, EditsInALineOrBoxSelectionKeepTheNormalSelectionsNormalFields) {
+  // An edit's finish empties the normal selection's ends at the caret; its
+  // normal fields belong to it and stay while another kind is current.
+  struct Case {
+    const char* Name;
+    std::function<void()> Select;
+    std::function<void()> Edit;
+  };
+  const std::vector<Case> cases = {
+      {"typing before the lines of a line selection", [this] { view.SetLineSel(0, 1); }, [this] { Type(u"x"); }},
+      {"Enter over a line selection", [this] { view.SetLineSel(1, 2); }, [this] { Key(AE_VK_RETURN); }},
+      {"Delete of a box", [this] { view.SetBoxSel(6, 0, 18, 1, false); }, [this] { Key(AE_VK_DELETE); }},
+      {"typing into a box", [this] { view.SetBoxSel(18, 1, 6, 0, true); }, [this] { Type(u"x"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(u"abcdef\r\nabcdef\r\nabcdef");
+    view.SetNormalSel({4, 2}, {1, 0});
+    view.NormalizeSelection();
+    c.Select();
+    view.NormalizeSelection();
+    const TAESelKind kind = view.SelKind;
+    c.Edit();
+    ASSERT_EQ(view.SelKind, kind);
+    EXPECT_EQ(view.SelAnchor, (TAEPoint{view.CaretCol, view.CaretRow}));
+    EXPECT_EQ(view.SelActive, view.SelAnchor);
+    EXPECT_EQ(view.SelStart, (TAEPoint{1, 0}));
+    EXPECT_EQ(view.SelEnd, (TAEPoint{4, 2}));
+  }
+}
+
 TEST_F(AAEditEditTest, TypingIntoABoxInsertsAtItsLeftEdgeOnceUntilTheCaretMoves) {
   Load(u"abcdef\r\n0123\r\nab");
   view.SetBoxSel(18, 2, 6, 0, true);

@@ -366,7 +366,8 @@ TEST_F(TMessagesTest, SelectionCommandsRejectNullPointersAndRowsOutsideTheText) 
   EXPECT_FALSE(view.SelExists);
   EXPECT_EQ(Result(AEM_GETSELLENGTH), 0);
 
-  // A row just past the end stays unselected when rows are added later.
+  // A row just past the end selects nothing until rows are added; then it
+  // is selected.
   Call(AEM_SETLINESEL, 1, 2);
   view.NormalizeSelection();
   EXPECT_FALSE(view.SelExists);
@@ -374,8 +375,8 @@ TEST_F(TMessagesTest, SelectionCommandsRejectNullPointersAndRowsOutsideTheText) 
   EXPECT_EQ(Result(AEM_PASTEOVERLAY, rows.Ptr()), 0);
   ASSERT_EQ(view.Lines().Count(), 3);
   view.NormalizeSelection();
-  EXPECT_FALSE(view.SelExists);
-  EXPECT_EQ(view.GetSelText(), u"");
+  EXPECT_TRUE(view.SelExists);
+  EXPECT_EQ(view.GetSelText(), u"ydef\r\nz");
 }
 
 TEST_F(TMessagesTest, ReplaceLinesReplacesWholeRowsOverAnySelection) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "AAEdit.h"
 #include "AETestEditor.h"
@@ -107,6 +109,52 @@ TEST_F(TOverlayTest, AtThePointerTheRowAndDotComeFromThePointer) {
   view.PasteOverlay(u"X", true);
   EXPECT_EQ(Text(), u"abcdef\r\nabcXdef");
   EXPECT_EQ(Caret(), (Pos{3, 1}));
+}
+
+TEST_F(TOverlayTest, LineSelectionOfRowsTheTextGainsSelectsThemOnceTheyExist) {
+  // Rows 3 and 4 named on a text of three rows select nothing; an overlay
+  // paste from the last row adds them, and from then on they are selected.
+  struct Case {
+    const char* Name;
+    std::function<void()> Act;
+    std::u16string Text;       // afterwards
+    std::u16string Clipboard;  // afterwards
+  };
+  const std::u16string grown = u"abc\r\ndef\r\nxghi\r\ny\r\nz";
+  const std::vector<Case> cases = {
+      {"copy", [this] { host.Send(AE_WM_COPY); }, grown, u"y\r\nz"},
+      {"cut", [this] { host.Send(AE_WM_CUT); }, u"abc\r\ndef\r\nxghi", u"y\r\nz"},
+      {"Delete", [this] { Key(AE_VK_DELETE); }, u"abc\r\ndef\r\nxghi", u"kept"},
+      {"typing before each line", [this] { Type(u"-"); }, u"abc\r\ndef\r\nxghi\r\n-y\r\n-z", u"kept"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Load(u"abc\r\ndef\r\nghi");
+    host.TheClipboard.Unicode = u"kept";
+    SetCaret(0, 2);
+    view.SetLineSel(3, 4);
+    view.NormalizeSelection();
+    ASSERT_FALSE(view.SelExists);
+    ASSERT_EQ(view.GetSelText(), u"");
+    view.PasteOverlay(u"x\r\ny\r\nz", false);
+    ASSERT_EQ(Text(), grown);
+    EXPECT_EQ(view.SelKind, askLine);
+    EXPECT_EQ(view.GetSelText(), u"y\r\nz");
+    EXPECT_TRUE(view.PointInSelection(0, 3));
+    EXPECT_TRUE(view.PointInSelection(0, 4));
+    EXPECT_FALSE(view.PointInSelection(0, 2));
+    c.Act();
+    EXPECT_EQ(Text(), c.Text);
+    EXPECT_EQ(host.TheClipboard.Unicode, c.Clipboard);
+  }
+  // The next normalisation finds the selection too.
+  Load(u"abc\r\ndef\r\nghi");
+  SetCaret(0, 2);
+  view.SetLineSel(4, 3);
+  view.NormalizeSelection();
+  view.PasteOverlay(u"x\r\ny\r\nz", false);
+  view.NormalizeSelection();
+  EXPECT_TRUE(view.SelExists);
 }
 
 TEST_F(TOverlayTest, FillerCountsAtTheBoundary) {

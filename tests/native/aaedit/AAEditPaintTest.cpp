@@ -536,6 +536,42 @@ TEST_F(AAEditPaintTest, GetLineSelectionMarksWhatEachSelectionKindCovers) {
   }
 }
 
+TEST_F(AAEditPaintTest, LineSelectionOfRowsTheTextGainsIsPaintedOnceTheyExist) {
+  // Rows 3 and 4 named on a text of three rows; an overlay paste from the
+  // last row adds them. Per row: "t" a selected cell in the text area, "m"
+  // a selected margin cell, "n" the line number in the selected colour.
+  view.SetShowLineNo(true);
+  view.SetText(u"abcd\r\nefgh\r\nijkl");
+  view.CaretCol = 0;
+  view.CaretRow = 2;
+  view.SetLineSel(3, 4);
+  view.NormalizeSelection();
+  const auto marks = [this](const TRecordingSurface& s) {
+    std::vector<std::string> rows;
+    for (int row = 0; row < 5; ++row) {
+      std::string m;
+      const std::vector<Box> fills = RowFills(s, row);
+      const int margin = view.LeftMargin;
+      if (std::any_of(fills.begin(), fills.end(), [&](const Box& b) { return b.Color == kBkSel && b.Left >= margin; }))
+        m += "t";
+      if (std::any_of(fills.begin(), fills.end(),
+                      [&](const Box& b) { return b.Color == kBkSel && b.Left == 0 && b.Right == margin; }))
+        m += "m";
+      const std::u16string number(1, static_cast<char16_t>(u'1' + row));
+      const std::vector<Text> texts = RowTexts(s, row);
+      if (std::any_of(texts.begin(), texts.end(),
+                      [&](const Text& t) { return t.Chars == number && t.Color == kTextSel; }))
+        m += "n";
+      rows.push_back(m);
+    }
+    return rows;
+  };
+  EXPECT_EQ(marks(Paint()), (std::vector<std::string>{"", "", "", "", ""}));
+  view.PasteOverlay(u"x\r\ny\r\nz", false);
+  ASSERT_EQ(view.Lines().Count(), 5);
+  EXPECT_EQ(marks(Paint()), (std::vector<std::string>{"", "", "", "tmn", "tmn"}));
+}
+
 struct BoxCase {
   std::u16string Line;
   int Left;
