@@ -357,7 +357,7 @@ void TFormMain::FormDestroy() {
   // A running check is dropped: its download ends and nothing waits for it.
   if (const std::shared_ptr<TCheckJob> job = DropCheck()) job->Http->Abort();
   try {
-    SaveSettings();
+    if (FSettingsLoaded) SaveSettings();
   } catch (const std::exception& e) {
     FPlatform.ShowMessage(MessageOf(e), Application.Title);
   }
@@ -432,7 +432,7 @@ void TFormMain::AppEventsMinimize() { Hide(); }
 
 void TFormMain::AppEventsEndSession() {
   try {
-    SaveSettings();
+    if (FSettingsLoaded) SaveSettings();
   } catch (const std::exception& e) {
     FPlatform.ShowMessage(MessageOf(e), Application.Title);
   }
@@ -664,6 +664,7 @@ void TFormMain::LoadSettings() {
   const auto slots = NameSlots();
   for (std::size_t k = 0; k < slots.size(); ++k)
     slots[k]->SetHint(ini.ReadString(u"find", u"name" + IntToStr(static_cast<int>(k) + 1), slots[k]->Hint()));
+  FSettingsLoaded = true;
 }
 
 void TFormMain::SaveSettings() {

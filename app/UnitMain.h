@@ -62,7 +62,10 @@ public:
   virtual ~TFormMain() = default;
 
   // Window life: FormCreate when the window exists, FormDestroy as it goes.
-  // Errors are shown in a message box and end the handler.
+  // Errors are shown in a message box and end the handler. The window
+  // answers other programs before FormCreate has read the settings: until
+  // they were read, FormDestroy and a session end write nothing (their
+  // values are still the defaults, not the user's).
   void FormCreate();
   void FormDestroy();
 
@@ -179,6 +182,8 @@ protected:
   // The running check, started by StartCheck; whether a timer started it.
   std::shared_ptr<TCheckJob> FCheck;
   bool FCheckTimed = false;
+  // LoadSettings has read the file and applied it.
+  bool FSettingsLoaded = false;
 
   TPlatform& FPlatform;
 };

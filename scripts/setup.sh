@@ -10,7 +10,7 @@ packages=(
   g++-mingw-w64-x86-64 g++-mingw-w64-i686 binutils-mingw-w64
   wine wine64
   xvfb xauth xdotool openbox imagemagick x11-utils
-  fonts-mona fonts-ipafont-gothic fonts-dejavu-core
+  fonts-monapo fonts-ipafont-gothic fonts-dejavu-core
   locales python3 openssl ca-certificates
 )
 

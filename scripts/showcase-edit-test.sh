@@ -54,7 +54,7 @@ xdotool windowfocus --sync "$wid" 2>/dev/null || true
 
 read -r left top _ _ < <("$WINE64" "$helper" view-rect "$title" | tr -d '\r')
 [ -n "${left:-}" ] || { echo "showcase-edit-test: the view was not found" >&2; exit 1; }
-# The text area starts right of the line numbers ("000000" in Mona: 48 dots)
+# The text area starts right of the line numbers ("000000" in Monapo: 48 dots)
 # and below the ruler (12 pixels); rows are 18 pixels high.
 x0=$((left + 49))
 far=$((left + 48 + 500))
@@ -167,7 +167,7 @@ drag $((x0 + 5)) "$(row 0)" "$far" "$(row 2)"
 expect_text "a Shift+drag copies a selection" 'abc \r\nghijklXYdefghijklmnop\r\nmnoZ!abc'
 xdotool keyup shift
 
-# Box drags, on rows of digits (8 dots each in Mona: column c spans document
+# Box drags, on rows of digits (8 dots each in Monapo: column c spans document
 # x 8c to 8c + 8), half-width spaces (5 dots) and full-width ones (11). The
 # text area starts 48 pixels right of the view's left edge (the line
 # numbers), so screen x = left + 48 + document x.

@@ -50,12 +50,12 @@ fi
 # shellcheck source=wine-env.sh
 . scripts/wine-env.sh || exit 1
 
-# Mona has no glyphs for the line-end and tab marks (U+21B2, U+21E5): in a
+# Monapo has no glyphs for the line-end and tab marks (U+21B2, U+21E5): in a
 # prefix of our own, link DejaVu Sans to it, as Windows links fonts for
 # characters a face lacks. A prefix given in ORISKEL_WINEPREFIX is left alone.
 if [ -z "${ORISKEL_WINEPREFIX:-}" ]; then
   "$WINE64" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-    /v Mona /t REG_MULTI_SZ /d 'DejaVuSans.ttf,DejaVu Sans' /f >/dev/null 2>&1 ||
+    /v Monapo /t REG_MULTI_SZ /d 'DejaVuSans.ttf,DejaVu Sans' /f >/dev/null 2>&1 ||
     echo "showcase: could not link a font for the marks; they show as empty boxes" >&2
 fi
 

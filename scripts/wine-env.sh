@@ -7,7 +7,7 @@
 # It finds the 64-bit loader (exported as WINE64) and its wineserver
 # (WINESERVER), makes a fresh Wine prefix in a temporary folder (or uses the
 # existing one named by ORISKEL_WINEPREFIX), sets a Japanese locale so that the
-# ANSI code page is 932, maps the Windows Japanese fonts to Mona and IPA
+# ANSI code page is 932, maps the Windows Japanese fonts to Monapo and IPA
 # fonts, silences audio and keeps one wineserver running until
 # wine_env_cleanup stops it (and removes the temporary prefix).
 #
@@ -73,7 +73,11 @@ _wine_env_find_server() {
 # The registry settings every prefix gets: font replacements (regedit wants
 # UTF-16 with a byte-order mark for the Japanese names), the date and time
 # formats of a Japanese Windows (Wine's own short date is "yyyy/M/d") and no
-# audio driver.
+# audio driver. The board font goes to Monapo, Mona with its gaps filled: it
+# measures like Mona, but Mona's empty outlines (eight kanji such as U+9AD9)
+# measure 0 dots there and 16 in Monapo. The marker file holds the version
+# of these settings, so that a kept prefix made with older ones gets these.
+_wine_env_registry_version=2
 _wine_env_registry() {
   local prefix="$1" reg="$1/oriskel-env.reg" log="$1/oriskel-env.log" winpath
   {
@@ -82,10 +86,10 @@ _wine_env_registry() {
       'Windows Registry Editor Version 5.00' \
       '' \
       '[HKEY_CURRENT_USER\Software\Wine\Fonts\Replacements]' \
-      '"ＭＳ Ｐゴシック"="Mona"' \
-      '"MS PGothic"="Mona"' \
+      '"ＭＳ Ｐゴシック"="Monapo"' \
+      '"MS PGothic"="Monapo"' \
       '"MS UI Gothic"="IPAPGothic"' \
-      '"ＭＳ ゴシック"="Mona"' \
+      '"ＭＳ ゴシック"="Monapo"' \
       '' \
       '[HKEY_CURRENT_USER\Control Panel\International]' \
       '"sShortDate"="yyyy/MM/dd"' \
@@ -105,7 +109,7 @@ _wine_env_registry() {
     _wine_env_error "disabling audio failed; see $log"
     return 1
   fi
-  : >"$prefix/.oriskel-env"
+  printf '%s\n' "$_wine_env_registry_version" >"$prefix/.oriskel-env"
 }
 
 wine_env_cleanup() {
@@ -181,7 +185,7 @@ _wine_env_setup() {
       return 1
     fi
   fi
-  if [ ! -f "$WINEPREFIX/.oriskel-env" ]; then
+  if [ "$(cat "$WINEPREFIX/.oriskel-env" 2>/dev/null)" != "$_wine_env_registry_version" ]; then
     if ! _wine_env_registry "$WINEPREFIX"; then
       wine_env_cleanup
       return 1

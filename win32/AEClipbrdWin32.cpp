@@ -1,5 +1,7 @@
 #include "AEClipbrdWin32.h"
 
+#include "Win32Handles.h"
+
 #include <cstring>
 
 namespace oriskel {
@@ -32,21 +34,16 @@ void TWin32Clipboard::Close() { CloseClipboard(); }
 
 bool TWin32Clipboard::SetUnicodeText(std::u16string_view text) {
   const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
-  HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes);
+  TGlobalMemory block(GlobalAlloc(GMEM_MOVEABLE | GMEM_DDESHARE, bytes));
   if (!block) return false;
-  void* data = GlobalLock(block);
-  if (!data) {
-    GlobalFree(block);
-    return false;
-  }
+  void* data = GlobalLock(block.get());
+  if (!data) return false;
   std::memcpy(data, text.data(), text.size() * sizeof(wchar_t));
   static_cast<wchar_t*>(data)[text.size()] = L'\0';
-  GlobalUnlock(block);
-  // Once SetClipboardData succeeds the clipboard owns the block.
-  if (!EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, block)) {
-    GlobalFree(block);
-    return false;
-  }
+  GlobalUnlock(block.get());
+  if (!EmptyClipboard() || !SetClipboardData(CF_UNICODETEXT, block.get())) return false;
+  // The clipboard owns the block now.
+  block.release();
   return true;
 }
 

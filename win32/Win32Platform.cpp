@@ -2,6 +2,7 @@
 
 #include "AAEditWin32.h"
 #include "Controls.h"
+#include "SystemMessage.h"
 #include "Win32Handles.h"
 
 #include <commdlg.h>
@@ -32,14 +33,7 @@ String FromWide(const wchar_t* text, std::size_t length) {
 String FromWide(const std::wstring& text) { return FromWide(text.data(), text.size()); }
 
 String SystemErrorText(DWORD code) {
-  wchar_t* allocated = nullptr;
-  const DWORD n = FormatMessageW(
-      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0,
-      reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
-  const TLocalBuffer<wchar_t> buffer(allocated);
-  String text;
-  if (n != 0 && buffer) text = FromWide(buffer.get(), n);
-  while (!text.empty() && (text.back() == u'\r' || text.back() == u'\n' || text.back() == u' ')) text.pop_back();
+  String text = FormatMessageText(code);
   if (text.empty()) text = u"error " + IntToStr(code);
   return text;
 }

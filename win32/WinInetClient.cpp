@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "SystemMessage.h"
 #include "Win32Handles.h"
 #include "Win32Platform.h"
 #include "WinInetHandle.h"
@@ -41,13 +42,7 @@ String TrimMessage(String text) {
 // otherwise a short description of the codes a download commonly meets.
 String WinInetErrorText(DWORD code) {
   if (HMODULE module = GetModuleHandleW(L"wininet.dll")) {
-    wchar_t* allocated = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_HMODULE | FORMAT_MESSAGE_IGNORE_INSERTS, module, code, 0,
-        reinterpret_cast<wchar_t*>(&allocated), 0, nullptr);
-    const TLocalBuffer<wchar_t> buffer(allocated);
-    String text;
-    if (n != 0 && buffer) text = TrimMessage(FromWide(buffer.get(), n));
+    const String text = TrimMessage(FormatMessageText(code, module));
     if (!text.empty()) return text;
   }
   switch (code) {

@@ -45,7 +45,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     return 1;
   }
   // Loads the settings, which may move and size the window and its panes.
-  // Reports its own errors.
+  // Reports its own errors. The windows already answer other programs (a
+  // session end may have come meanwhile); the form writes no settings before
+  // this load has read them.
   form->FormCreate();
 
   // Errors inside the window procedures are reported there; the loop goes on.

@@ -177,6 +177,7 @@ TEST_F(BackgroundCheckTest, AnAnswerPastTheSizeLimitIsLoggedAsAFailedDownload) {
 }
 
 TEST_F(BackgroundCheckTest, ClosingDuringACheckAbortsItAndStillSavesTheSettings) {
+  form.LoadSettings();  // as at the start: only settings that were read are saved
   platform.Replies.push_back(TFakeReply::Dat(kTwo, lm1));
   form.TimerMainTimer();
   form.FormDestroy();

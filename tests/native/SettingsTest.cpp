@@ -181,7 +181,40 @@ TEST_F(SettingsTest, TheEndOfTheSessionWritesTheSettingsEachTimeItIsAnnounced) {
   EXPECT_NE(File().find("name1=later\r\n"), std::string::npos) << File();
 }
 
+// The window answers other programs before FormCreate has read the file: a
+// session end or a close in that moment must leave the stored settings alone.
+TEST_F(SettingsTest, NothingIsWrittenBeforeTheFileWasRead) {
+  const std::string stored = "[dat]\r\nurl=http://h/test/read.cgi/b/1/\r\n[timer]\r\ninterval=3600000\r\n";
+  const struct {
+    const char* What;
+    void (*Do)(TFormMain&);
+  } cases[] = {
+      {"the session ends", [](TFormMain& f) { f.Application.DoEndSession(); }},
+      {"the window goes", [](TFormMain& f) { f.FormDestroy(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    File() = stored;
+    platform.MemoryFiles.Writes = 0;
+    TFormMain fresh(platform);
+    c.Do(fresh);
+    EXPECT_EQ(platform.MemoryFiles.Writes, 0);
+    EXPECT_EQ(File(), stored);
+    EXPECT_TRUE(platform.Messages.empty());
+
+    // The load that follows finds the stored values, and a save after it
+    // writes them back.
+    fresh.FormCreate();
+    EXPECT_EQ(fresh.TimerMain.Interval(), 3600000u);
+    EXPECT_EQ(fresh.Edit1.Text(), u"http://h/test/read.cgi/b/1/");
+    fresh.Application.DoEndSession();
+    EXPECT_EQ(platform.MemoryFiles.Writes, 1);
+    EXPECT_NE(File().find("[timer]\r\ninterval=3600000\r\n"), std::string::npos) << File();
+  }
+}
+
 TEST_F(SettingsTest, AFailedSaveAtTheEndOfTheSessionIsReported) {
+  form.LoadSettings();
   platform.MemoryFiles.FailWrites = true;
   form.Application.DoEndSession();
   ASSERT_EQ(platform.Messages.size(), 1u);

@@ -2,7 +2,7 @@
 // into a 32-bit DIB section through its GDI surface (and, once, through a
 // real WM_PAINT on its window), and the tests look at the bits. Needs an X
 // display and the font replacements of scripts/wine-env.sh, which map the
-// board font to Mona.
+// board font to Monapo.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -96,7 +96,7 @@ protected:
     View->SetColorSpcDbl(kSpcDbl);
     View->SetColorSpcSel(kSpcSel);
     View->RefreshView();
-    // The font replacement maps the face to Mona, whose widths the art is
+    // The font replacement maps the face to Monapo, whose widths the art is
     // drawn for; anything else compares the wrong font.
     ASSERT_EQ(ScreenExtent(L"000000").cx, 48);
     ASSERT_EQ(View->LeftMargin, 4);
@@ -385,7 +385,7 @@ TEST_F(AAEditPaint, OverlayPasteInksEveryRowAtTheTargetsPixelColumn) {
   ASSERT_GE(bar.first, 0);
 
   // Row 0: ink, four half-width spaces, the caret, full-width spaces, ink.
-  // In Mona the caret's x is then 82 dots: 6 full-width spaces after row 1's
+  // In Monapo the caret's x is then 82 dots: 6 full-width spaces after row 1's
   // 16, 7 full-width and one half-width space from 0.
   const std::wstring inked0 = L"\u6F22\u5B57\u304B\u306A";
   const std::wstring head0 = inked0 + L"    ";

@@ -139,7 +139,7 @@ protected:
 TEST_F(AAEditWindow, MeasuresTheBoardFontOnItsOwnDeviceContext) {
   aaedit::TExAAEdit& view = MakeBoardView();
   const SIZE zeros = ScreenExtent(L"000000");
-  // The font replacement maps the face to Mona, whose figures the art is
+  // The font replacement maps the face to Monapo, whose figures the art is
   // drawn for; anything else means the measurements below compare the wrong
   // font.
   ASSERT_EQ(zeros.cx, 48);
@@ -164,6 +164,22 @@ TEST_F(AAEditWindow, MeasuresTheBoardFontOnItsOwnDeviceContext) {
   EXPECT_EQ(lf.lfWeight, FW_NORMAL);
   EXPECT_EQ(lf.lfCharSet, SHIFTJIS_CHARSET);
   EXPECT_STREQ(lf.lfFaceName, kBoardFaceW);
+}
+
+TEST_F(AAEditWindow, KanjiOfNamesGetTheRoomOfEveryKanji) {
+  aaedit::TExAAEdit& view = MakeBoardView();
+  ASSERT_EQ(ScreenExtent(L"000000").cx, 48);
+  // Characters that names on the boards use, measured as the view measures
+  // them: each as wide as any kanji, 16 dots like U+6F22 at 12 pt and 96 dpi
+  // (a face drawing them with empty outlines measures them 0).
+  const std::u16string kanji = u"\u6F22\u9AD9\u9751\u9ED1\u9592\u973B\u974D\u999E\u9B72";
+  for (char16_t c : kanji) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << std::uppercase << static_cast<unsigned>(c));
+    view.SetText(std::u16string(1, c));
+    EXPECT_EQ(view.ColToX(1, 0), 16);
+  }
+  view.SetText(kanji);
+  EXPECT_EQ(view.ColToX(static_cast<int>(kanji.size()), 0), 16 * static_cast<int>(kanji.size()));
 }
 
 TEST_F(AAEditWindow, LineWidthsAreTheSumOfTheCodeUnitsMeasuredAlone) {

@@ -676,7 +676,30 @@ TEST_F(Forms, SettingsLoadedAtStartPlaceTheWindowAndItsPanes) {
   EXPECT_TRUE(Platform.Messages.empty());
 }
 
+// Between the windows' creation and FormCreate the window answers other
+// programs already: a session that ends then leaves the settings file as it
+// was, for the load that follows.
+TEST_F(Forms, TheSessionEndingBeforeTheLoadLeavesTheSettingsFile) {
+  const String path = Folder / u"setting.ini";
+  const std::string stored = "[dat]\r\nurl=http://127.0.0.1/test/read.cgi/board/1/\r\n[timer]\r\ninterval=3600000\r\n";
+  oriskel::TWin32Files().WriteAll(path, stored);
+  EXPECT_TRUE(SendMessageW(Main(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  SendMessageW(Main(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  std::string bytes;
+  ASSERT_TRUE(oriskel::TWin32Files().ReadAll(path, bytes));
+  EXPECT_EQ(bytes, stored);
+
+  Form.FormCreate();
+  EXPECT_EQ(Form.TimerMain.Interval(), 3600000u);
+  wchar_t text[128] = {};
+  SendMessageW(Child(101), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"http://127.0.0.1/test/read.cgi/board/1/");
+  EXPECT_TRUE(Platform.Messages.empty());
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(Forms, ClosingSavesTheSettingsAndEndsTheLoop) {
+  Form.FormCreate();
   Form.Edit1.SetText(u"http://127.0.0.1/test/read.cgi/board/123/");
   Form.pop_name2.SetHint(u"観測者");
   HWND main = Main();

@@ -16,7 +16,7 @@
 namespace oriskel_test {
 
 // The board's font, as the view is given it ("ＭＳ Ｐゴシック", which the
-// test prefix maps to Mona).
+// test prefix maps to Monapo).
 extern const char16_t kBoardFace[];
 extern const wchar_t kBoardFaceW[];
 aaedit::TAEFont BoardFont(int size = 12, bool bold = false);
