@@ -654,7 +654,9 @@ void TFormMain::LoadSettings() {
   PanelResu.SetBounds(PanelResu.Left(), PanelResu.Top(), size(u"panelL", PanelResu.Width()), PanelResu.Height());
   MemoResponse.SetBounds(MemoResponse.Left(), MemoResponse.Top(), MemoResponse.Width(),
                          size(u"log_height", MemoResponse.Height()));
-  Edit1.SetText(ini.ReadString(u"dat", u"url", Edit1.Text()));
+  // An address put in the box while the window came up, before this load,
+  // is newer than the stored one.
+  if (Edit1.Text().empty()) Edit1.SetText(ini.ReadString(u"dat", u"url", String()));
   FKeepHttps = ini.ReadInteger(u"dat", u"https", 0) == 1;
   FDeltaDownloads = ini.ReadInteger(u"dat", u"delta", 0) == 1;
   // The interval is unsigned: a stored -1 means 4294967295 ms.

@@ -213,6 +213,19 @@ TEST_F(SettingsTest, NothingIsWrittenBeforeTheFileWasRead) {
   }
 }
 
+TEST_F(SettingsTest, AnAddressSetBeforeTheFileWasReadIsKept) {
+  // Another program (or the user) put an address in the box while the
+  // window was coming up: the load keeps it, and the session's end saves it.
+  File() = "[dat]\r\nurl=http://h/test/read.cgi/b/1/\r\n[timer]\r\ninterval=3600000\r\n";
+  TFormMain fresh(platform);
+  fresh.Edit1.SetText(u"http://h/test/read.cgi/b/2/");
+  fresh.FormCreate();
+  EXPECT_EQ(fresh.Edit1.Text(), u"http://h/test/read.cgi/b/2/");
+  EXPECT_EQ(fresh.TimerMain.Interval(), 3600000u);
+  fresh.Application.DoEndSession();
+  EXPECT_NE(File().find("url=http://h/test/read.cgi/b/2/\r\n"), std::string::npos) << File();
+}
+
 TEST_F(SettingsTest, AFailedSaveAtTheEndOfTheSessionIsReported) {
   form.LoadSettings();
   platform.MemoryFiles.FailWrites = true;

@@ -698,6 +698,18 @@ TEST_F(Forms, TheSessionEndingBeforeTheLoadLeavesTheSettingsFile) {
   EXPECT_TRUE(Errors.empty());
 }
 
+TEST_F(Forms, AnAddressSetBeforeTheLoadIsKept) {
+  const String path = Folder / u"setting.ini";
+  oriskel::TWin32Files().WriteAll(path, "[dat]\r\nurl=http://127.0.0.1/test/read.cgi/board/1/\r\n");
+  SendMessageW(Child(101), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"http://127.0.0.1/test/read.cgi/board/2/"));
+  Form.FormCreate();
+  wchar_t text[128] = {};
+  SendMessageW(Child(101), WM_GETTEXT, 128, reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"http://127.0.0.1/test/read.cgi/board/2/");
+  EXPECT_EQ(Form.Edit1.Text(), u"http://127.0.0.1/test/read.cgi/board/2/");
+  EXPECT_TRUE(Errors.empty());
+}
+
 TEST_F(Forms, ClosingSavesTheSettingsAndEndsTheLoop) {
   Form.FormCreate();
   Form.Edit1.SetText(u"http://127.0.0.1/test/read.cgi/board/123/");
