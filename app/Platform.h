@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "AESystemServices.h"
@@ -20,9 +21,13 @@ class TControl;
 
 // Bounds of one download: the body's size in bytes and the time of the whole
 // transfer, from the request to the last byte. 0 leaves that bound off.
+// SpentMs is what earlier downloads of the same check already took of
+// DeadlineMs: the download has what is left, and a stop at the deadline
+// still names DeadlineMs, the bound the user knows.
 struct TDownloadLimits {
   std::size_t MaxBytes = 0;
   std::uint32_t DeadlineMs = 0;
+  std::uint32_t SpentMs = 0;
 };
 
 // The messages of a download stopped at a bound, as the log shows them, e.g.
@@ -48,12 +53,12 @@ public:
   // Asks a Get running on another thread to end soon (it then throws). May
   // be called from any thread, also before or after Get.
   virtual void Abort() = 0;
-  // Makes the Gets that follow ask only for what changed: they send
-  // "If-Modified-Since: `since`" and "Range: bytes=`first`-", and return a
-  // 206, 304 or 416 reply instead of throwing. A 206 passes the size limit
-  // when `first` plus its body does. An empty `since` makes them plain whole
-  // GETs again (the default).
-  virtual void SetResume(const String& since, std::size_t first) = 0;
+  // Makes the Gets that follow ask for the bytes from `first` on: they send
+  // "Range: bytes=`first`-" (and nothing conditional), and return a 206 or
+  // 416 reply instead of throwing. A 206 passes the size limit when `first`
+  // plus its body does. No value makes them plain whole GETs again (the
+  // default).
+  virtual void SetRangeStart(std::optional<std::size_t> first) = 0;
   // After a successful Get: the status line as received, e.g. "HTTP/1.1 200 OK".
   virtual String ResponseStatusLine() const = 0;
   // After a successful Get: the status code, e.g. 200.

@@ -1,5 +1,6 @@
 #include "UnitMain.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -154,31 +155,33 @@ struct TCheckJob {
       const auto begun = std::chrono::steady_clock::now();
       std::string buffer;
       if (Copy && KeepCopy) {
-        const std::size_t first = Copy->Bytes.size() - 1;
-        Http->SetResume(Copy->LastModified, first);
+        // The copy's last line is asked for again with what follows it: a
+        // reply that repeats it byte for byte continues the copy. A rewrite
+        // that kept an LF at the copy's last byte does not pass for growth.
+        const std::string& kept = Copy->Bytes;
+        const std::size_t lineEnd = kept.size() >= 2 ? kept.rfind('\n', kept.size() - 2) : std::string::npos;
+        const std::size_t first = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+        Http->SetRangeStart(first);
         Http->Get(Url, buffer);
         const int status = Http->ResponseStatusCode();
-        if (status == 304) {
-          Answered();
-          return;
-        }
-        if (status == 206 && !buffer.empty() && buffer[0] == '\n' &&
+        const std::size_t repeated = kept.size() - first;
+        if (status == 206 && buffer.size() >= repeated && buffer.compare(0, repeated, kept, first, repeated) == 0 &&
             RangeAnswers(Http->ResponseHeader(u"Content-Range"), first, buffer.size())) {
           Answered();
-          if (LastModified != KnownLastModified) AppendTail(buffer);
+          if (LastModified != KnownLastModified) AppendTail(buffer, repeated);
           return;
         }
         if (status != 200) {
-          // Rewritten (a 206 of other bytes, or 416: shorter than the copy):
-          // the whole dat again, within what is left of the deadline.
-          Http->SetResume(String(), 0);
+          // Rewritten (a 206 of other bytes, or 416: shorter than the
+          // copy's last line): the whole dat again, within what is left of
+          // the deadline.
+          Http->SetRangeStart(std::nullopt);
           if (Limits.DeadlineMs != 0) {
             const auto spent = static_cast<std::uint64_t>(
                 std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun)
                     .count());
             TDownloadLimits rest = Limits;
-            rest.DeadlineMs =
-                spent >= Limits.DeadlineMs ? 1 : Limits.DeadlineMs - static_cast<std::uint32_t>(spent);
+            rest.SpentMs = static_cast<std::uint32_t>(std::min<std::uint64_t>(spent, Limits.DeadlineMs));
             Http->SetLimits(rest);
           }
           std::string().swap(buffer);
@@ -201,35 +204,33 @@ private:
     Downloaded = true;
   }
 
-  // The reply's Last-Modified, when a kept copy can be asked about with it.
-  String ResumableLastModified() const {
-    return LastModified != 0 ? Http->ResponseHeader(u"Last-Modified") : String();
+  // Whether the bytes of a parsed dat can be kept and continued: whole lines
+  // only, and no NUL (the text ends at one).
+  static bool Continuable(const std::string& bytes, std::size_t from) {
+    return bytes.size() > from && bytes.back() == '\n' && bytes.find('\0', from) == std::string::npos;
   }
 
   void ParseWhole(std::string& buffer) {
     String text = NormaliseLineEnds(CodePage->Decode(buffer.data(), buffer.size()));
     Copy.reset();
-    const String since = KeepCopy ? ResumableLastModified() : String();
-    if (!since.empty() && !buffer.empty() && buffer.back() == '\n' && buffer.find('\0') == std::string::npos)
-      Copy = std::make_unique<TDatCopy>(TDatCopy{Url, std::move(buffer), since});
+    if (KeepCopy && Continuable(buffer, 0)) Copy = std::make_unique<TDatCopy>(TDatCopy{Url, std::move(buffer)});
     std::string().swap(buffer);
     Items.ParseText(text, false);
     Parsed = true;
   }
 
-  // `tail` starts with the LF that ended the copy: the lines after it are
-  // parsed on their own and the copy grows by them.
-  void AppendTail(const std::string& tail) {
-    const String text = NormaliseLineEnds(CodePage->Decode(tail.data() + 1, tail.size() - 1));
+  // `reply` repeats the copy's last `repeated` bytes, then brings the lines
+  // after it: those are parsed on their own and the copy grows by them.
+  void AppendTail(const std::string& reply, std::size_t repeated) {
+    const String text = NormaliseLineEnds(CodePage->Decode(reply.data() + repeated, reply.size() - repeated));
     Items.ParseText(text, false);
     Appended = true;
-    const String since = ResumableLastModified();
-    if (since.empty() || tail.back() != '\n' || tail.find('\0') != std::string::npos) {
+    if (reply.size() == repeated) return;
+    if (!Continuable(reply, repeated)) {
       Copy.reset();
       return;
     }
-    Copy->Bytes.append(tail, 1, std::string::npos);
-    Copy->LastModified = since;
+    Copy->Bytes.append(reply, repeated, std::string::npos);
   }
 };
 

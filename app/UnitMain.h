@@ -49,11 +49,11 @@ constexpr TDownloadLimits kCheckLimits{std::size_t{32} << 20, 120000};
 struct TCheckJob;
 
 // The bytes of the dat the records were last parsed from, kept for the delta
-// downloads of its address: the next check asks only for what follows.
+// downloads of its address: the next check asks for its last line and what
+// follows.
 struct TDatCopy {
   String Url;
-  std::string Bytes;     // ends with LF and holds no NUL
-  String LastModified;  // the reply's Last-Modified header, as received
+  std::string Bytes;  // ends with LF and holds no NUL
 };
 
 class TFormMain : public TForm {

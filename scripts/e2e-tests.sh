@@ -879,8 +879,8 @@ if ! pid_running "$hold_pid"; then hold_desktop >/dev/null 2>&1; fi
 # --------------------------------------------------------------------------
 # j. HTTPS and delta downloads, as a user turns them on in setting.ini: the
 #    dat comes over HTTPS from the page address's scheme; after the first
-#    whole download a check asks only for what follows (206), or learns that
-#    nothing changed (304).
+#    whole download a check asks for the kept last line and what follows
+#    (206), which is that line alone when nothing changed.
 # --------------------------------------------------------------------------
 if [ -z "$tls_port" ]; then
   fail "j.https-server" "no HTTPS board server: $tls_note"
@@ -924,14 +924,14 @@ EOI
     press_return
     if wait_until 30 log_has_count '  \.\.\.End' 3; then
       save_log "$work/log-j3.txt"
-      check "j.delta-304" "the third check did not log 304 and '  新着無'" \
-        util block "$work/log-j3.txt" '  HTTP/1\.1 304 Not Modified' '  新着無' '  \.\.\.End'
+      check "j.delta-unchanged" "the third check did not log 206 and '  新着無'" \
+        util block "$work/log-j3.txt" '  HTTP/1\.1 206 Partial Content' '  新着無' '  \.\.\.End'
     else
-      fail "j.delta-304" "no third check ended within 30 s"
+      fail "j.delta-unchanged" "no third check ended within 30 s"
     fi
     util requests "$base" >"$work/requests-j.txt"
     got=$(awk '{print $1, $3, ($4 == "-" ? "whole" : "range")}' "$work/requests-j.txt" | tr '\n' ',')
-    check "j.server-saw" "the server saw '$got'" test "$got" = "200 1 whole,206 1 range,304 1 range,"
+    check "j.server-saw" "the server saw '$got'" test "$got" = "200 1 whole,206 1 range,206 1 range,"
   else
     fail "j.setup" "the window did not appear: $open_failed"
   fi
@@ -972,6 +972,12 @@ EOI
       util requests "$base" >"$work/requests-k.txt"
       read -r st_k bytes_k _ <"$work/requests-k.txt"
       echo "MEASURE check-transfer-$mode: $bytes_k bytes sent (status $st_k) for one new response on a 1000-response thread"
+      util http DELETE "$base/control/requests" >/dev/null
+      if check_by_hand 3; then
+        util requests "$base" >"$work/requests-k.txt"
+        read -r st_k bytes_k _ <"$work/requests-k.txt"
+        echo "MEASURE check-transfer-$mode-unchanged: $bytes_k bytes sent (status $st_k) for an unchanged 1000-response thread"
+      fi
     else
       echo "MEASURE check-transfer-$mode: no second check within 60 s"
     fi

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,10 +52,7 @@ public:
   void Get(const String& url, std::string& body) override;
   // Closes the running request's handle, which ends WinINet's wait in Get.
   void Abort() override;
-  void SetResume(const String& since, std::size_t first) override {
-    FSince = since;
-    FFirst = first;
-  }
+  void SetRangeStart(std::optional<std::size_t> first) override { FRangeStart = first; }
   String ResponseStatusLine() const override { return FStatusLine; }
   int ResponseStatusCode() const override { return FStatusCode; }
   TDateTime ResponseLastModified() const override { return FLastModified; }
@@ -68,8 +66,7 @@ private:
   std::vector<std::pair<String, String>> FHeaders;  // in the order first set
   unsigned FTimeoutSeconds;
   TDownloadLimits FLimits;
-  String FSince;
-  std::size_t FFirst = 0;
+  std::optional<std::size_t> FRangeStart;
   String FStatusLine;
   int FStatusCode = 0;
   std::wstring FRawHeaders;  // the reply's header lines, CR LF after each

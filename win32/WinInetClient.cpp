@@ -257,11 +257,9 @@ void TWinInetClient::Get(const String& url, std::string& body) {
   // The agent string is the User-Agent; every other header goes out once,
   // replacing any value WinINet would have put there itself.
   std::vector<std::pair<String, String>> headers = FHeaders;
-  const bool resuming = !FSince.empty();
-  if (resuming) {
-    headers.emplace_back(u"If-Modified-Since", FSince);
-    headers.emplace_back(u"Range", u"bytes=" + IntToStr(static_cast<std::int64_t>(FFirst)) + u"-");
-  }
+  const bool ranged = FRangeStart.has_value();
+  const std::size_t rangeStart = FRangeStart.value_or(0);
+  if (ranged) headers.emplace_back(u"Range", u"bytes=" + IntToStr(static_cast<std::int64_t>(rangeStart)) + u"-");
   for (const auto& header : headers) {
     if (SameHeaderName(header.first, u"User-Agent")) continue;
     const std::wstring line = ToWide(header.first + u": " + header.second);
@@ -273,9 +271,10 @@ void TWinInetClient::Get(const String& url, std::string& body) {
   }
 
   const ULONGLONG begun = GetTickCount64();
-  // Ends the download once the deadline has passed.
+  // Ends the download once the deadline has passed, counting what earlier
+  // downloads of the check spent.
   const auto checkDeadline = [&] {
-    if (FLimits.DeadlineMs != 0 && GetTickCount64() - begun >= FLimits.DeadlineMs)
+    if (FLimits.DeadlineMs != 0 && GetTickCount64() - begun + FLimits.SpentMs >= FLimits.DeadlineMs)
       throw Exception(DownloadDeadlineMessage(FLimits.DeadlineMs));
   };
   ULONGLONG started = begun;
@@ -296,10 +295,10 @@ void TWinInetClient::Get(const String& url, std::string& body) {
   if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
       status == 0 || statusLine.empty())
     throw Exception(WinInetErrorMessage(ERROR_HTTP_INVALID_SERVER_RESPONSE, hostPort, FTimeoutSeconds, false));
-  const bool passes = (status >= 200 && status <= 299) || (resuming && (status == 304 || status == 416));
+  const bool passes = (status >= 200 && status <= 299) || (ranged && status == 416);
   if (!passes) throw Exception(statusLine);
-  // The bytes of a 206 follow the `FFirst` we hold: the limit counts them too.
-  const std::size_t before = resuming && status == 206 ? FFirst : 0;
+  // The bytes of a 206 follow the `rangeStart` we hold: the limit counts them too.
+  const std::size_t before = ranged && status == 206 ? rangeStart : 0;
   const auto tooLarge = [&](unsigned long long size) {
     return FLimits.MaxBytes != 0 && (before > FLimits.MaxBytes || size > FLimits.MaxBytes - before);
   };

@@ -303,7 +303,7 @@ public:
   void Get(const String&, std::string& body) override { body.assign(FBody); }
   void Abort() override {}
   // Always the whole thread, as a server that ignores Range answers.
-  void SetResume(const String&, std::size_t) override {}
+  void SetRangeStart(std::optional<std::size_t>) override {}
   String ResponseStatusLine() const override { return u"HTTP/1.1 200 OK"; }
   int ResponseStatusCode() const override { return 200; }
   TDateTime ResponseLastModified() const override { return FLastModified; }

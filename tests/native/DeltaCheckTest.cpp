@@ -35,12 +35,13 @@ std::string Lines(int from, int to) {
   return Sjis(text);
 }
 
-// A board that answers as HTTP says: If-Modified-Since that matches its
-// Last-Modified gives 304; a Range gives 206 with Content-Range, or 416 past
-// the end. It may send no Last-Modified, or ignore both (then 200).
+// A board that answers as HTTP says: an If-Modified-Since at or after its
+// Last-Modified gives 304 (the check sends none: the board would hide a
+// Last-Modified that went back); a Range gives 206 with Content-Range, or
+// 416 from the end on. It may send no Last-Modified, or ignore Range (200).
 struct TBoard {
   std::string Dat;
-  int Stamp = 0;  // 0: no Last-Modified header
+  int Stamp = 0;  // 0: no Last-Modified header; 1 to 59: later is greater
   bool IgnoresRange = false;
   std::vector<int> Codes;  // of every reply
 
@@ -49,6 +50,11 @@ struct TBoard {
     const std::string minute = (stamp % 60 < 10 ? "0" : "") + std::to_string(stamp % 60);
     return U("Tue, 15 Dec 2026 03:" + minute + ":30 GMT");
   }
+  static int StampOf(const String& text) {
+    for (int stamp = 1; stamp < 60; ++stamp)
+      if (TextOf(stamp) == text) return stamp;
+    return 0;
+  }
 
   TFakeReply Answer(const TFakeRequest& request) {
     TFakeReply reply;
@@ -56,21 +62,25 @@ struct TBoard {
       reply.LastModified = ValueOf(Stamp);
       reply.Headers.emplace_back(u"Last-Modified", TextOf(Stamp));
     }
-    const bool resume = !request.Since.empty() && !IgnoresRange;
-    if (resume && Stamp != 0 && request.Since == TextOf(Stamp)) {
+    int since = 0;
+    for (const auto& header : request.Headers)
+      if (header.first == u"If-Modified-Since") since = StampOf(header.second);
+    const bool ranged = request.RangeStart && !IgnoresRange;
+    if (since != 0 && Stamp != 0 && Stamp <= since) {
       reply.StatusCode = 304;
       reply.StatusLine = u"HTTP/1.1 304 Not Modified";
-    } else if (resume && request.First >= Dat.size()) {
+    } else if (ranged && *request.RangeStart >= Dat.size()) {
       reply.StatusCode = 416;
       reply.StatusLine = u"HTTP/1.1 416 Range Not Satisfiable";
       reply.Headers.emplace_back(u"Content-Range", u"bytes */" + IntToStr(static_cast<std::int64_t>(Dat.size())));
-    } else if (resume) {
+    } else if (ranged) {
+      const std::size_t first = *request.RangeStart;
       reply.StatusCode = 206;
       reply.StatusLine = u"HTTP/1.1 206 Partial Content";
-      reply.Body = Dat.substr(request.First);
-      reply.Headers.emplace_back(u"Content-Range", u"bytes " + IntToStr(static_cast<std::int64_t>(request.First)) +
-                                                       u"-" + IntToStr(static_cast<std::int64_t>(Dat.size() - 1)) +
-                                                       u"/" + IntToStr(static_cast<std::int64_t>(Dat.size())));
+      reply.Body = Dat.substr(first);
+      reply.Headers.emplace_back(u"Content-Range", u"bytes " + IntToStr(static_cast<std::int64_t>(first)) + u"-" +
+                                                       IntToStr(static_cast<std::int64_t>(Dat.size() - 1)) + u"/" +
+                                                       IntToStr(static_cast<std::int64_t>(Dat.size())));
     } else {
       reply.Body = Dat;
     }
@@ -78,6 +88,21 @@ struct TBoard {
     return reply;
   }
 };
+
+// A line of exactly `size` bytes in CP932.
+std::string LineOfSize(std::size_t size, const std::string& name = "観測者") {
+  std::string line = Sjis(name + "<><>d<> ");
+  const std::string end = Sjis(" <>\n");
+  line += std::string(size - line.size() - end.size(), 'x');
+  return line + end;
+}
+
+// Lines 1 to 4 with response 2 rewritten `shorter` bytes shorter (longer
+// when negative).
+std::string WithSecondRewritten(int shorter) {
+  const std::size_t size = Lines(2, 2).size() - static_cast<std::size_t>(shorter);
+  return Lines(1, 1) + LineOfSize(size, "書き直し") + Lines(3, 4);
+}
 
 // One form watching one board.
 struct TWatcher {
@@ -142,9 +167,9 @@ const std::vector<TDeltaCase>& Cases() {
   static const std::vector<TDeltaCase> cases = {
       {"grown", [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 1; },
        [](TBoard& b) { b.Dat += Lines(5, 7), b.Stamp = 2; }, {206}},
-      {"unchanged", [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 1; }, [](TBoard&) {}, {304}},
+      {"unchanged", [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 1; }, [](TBoard&) {}, {206}},
       {"grown with the same Last-Modified", [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 1; },
-       [](TBoard& b) { b.Dat += Lines(5, 5); }, {304}},
+       [](TBoard& b) { b.Dat += Lines(5, 5); }, {206}},
       {"rewritten: a response deleted, the dat longer",
        [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 1; },
        [](TBoard& b) {
@@ -159,6 +184,26 @@ const std::vector<TDeltaCase>& Cases() {
          b.Stamp = 2;
        },
        {206, 200}},
+      // Both keep an LF at the copy's last byte: only the repeated last line
+      // tells the rewrite from growth.
+      {"rewritten: response 2 shorter by k, a response of k bytes appended",
+       [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 1; },
+       [](TBoard& b) {
+         b.Dat = WithSecondRewritten(40) + LineOfSize(40);
+         b.Stamp = 2;
+       },
+       {206, 200}},
+      {"rewritten: response 2 longer by the last line's length",
+       [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 1; },
+       [](TBoard& b) {
+         b.Dat = WithSecondRewritten(-static_cast<int>(Lines(4, 4).size()));
+         b.Stamp = 2;
+       },
+       {206, 200}},
+      {"Last-Modified goes back, the dat restored shorter", [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 5; },
+       [](TBoard& b) { b.Dat = Lines(1, 3), b.Stamp = 3; }, {416, 200}},
+      {"Last-Modified goes back, the dat grown", [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 5; },
+       [](TBoard& b) { b.Dat += Lines(5, 6), b.Stamp = 3; }, {206}},
       {"shrunk", [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 1; },
        [](TBoard& b) { b.Dat = Lines(1, 2), b.Stamp = 2; }, {416, 200}},
       {"emptied", [](TBoard& b) { b.Dat = Lines(1, 4), b.Stamp = 1; },
@@ -169,6 +214,8 @@ const std::vector<TDeltaCase>& Cases() {
        [](TBoard& b) { b.Dat += Lines(5, 6), b.Stamp = 2; }, {200}},
       {"a last line without LF, then grown", [](TBoard& b) { b.Dat = Lines(1, 4) + Sjis("途中"), b.Stamp = 1; },
        [](TBoard& b) { b.Dat += Sjis("<><>x<> y <>\n") + Lines(5, 5), b.Stamp = 2; }, {200}},
+      {"a single line, then grown", [](TBoard& b) { b.Dat = Lines(1, 1), b.Stamp = 1; },
+       [](TBoard& b) { b.Dat += Lines(2, 3), b.Stamp = 2; }, {206}},
   };
   return cases;
 }
@@ -193,12 +240,16 @@ TEST(DeltaCheckTest, EveryCaseEndsAsTheWholeDownloadDoes) {
       w->form.CheckDat();
     }
     EXPECT_EQ(Seen(delta.form), Seen(whole.form));
-    // The form without delta downloads only ever sent the plain GET.
-    for (const TFakeRequest& r : whole.platform.Requests) EXPECT_EQ(r.Since, u"");
+    // The form without delta downloads only ever sent the plain GET, and
+    // neither sent anything conditional.
+    for (const TFakeRequest& r : whole.platform.Requests) EXPECT_FALSE(r.RangeStart);
+    for (TWatcher* w : {&whole, &delta})
+      for (const TFakeRequest& r : w->platform.Requests)
+        for (const auto& header : r.Headers) EXPECT_NE(header.first, u"If-Modified-Since");
   }
 }
 
-TEST(DeltaCheckTest, AfterAWholeDownloadACheckAsksForTheBytesFromTheLastLineEnd) {
+TEST(DeltaCheckTest, AfterAWholeDownloadACheckAsksForTheKeptLastLineAndWhatFollows) {
   TWatcher w(true);
   w.Board.Dat = Lines(1, 4);
   w.Board.Stamp = 1;
@@ -209,10 +260,9 @@ TEST(DeltaCheckTest, AfterAWholeDownloadACheckAsksForTheBytesFromTheLastLineEnd)
   EXPECT_TRUE(w.form.CheckDat());
 
   ASSERT_EQ(w.platform.Requests.size(), 2u);
-  EXPECT_EQ(w.platform.Requests[0].Since, u"");
-  EXPECT_EQ(w.platform.Requests[1].Since, TBoard::TextOf(1));
-  EXPECT_EQ(w.platform.Requests[1].First, Lines(1, 4).size() - 1);
-  // The four headers stay as they are; the client adds the conditional ones.
+  EXPECT_FALSE(w.platform.Requests[0].RangeStart);
+  EXPECT_EQ(w.platform.Requests[1].RangeStart, Lines(1, 3).size());
+  // The four headers stay as they are; the client adds the Range.
   EXPECT_EQ(w.platform.Requests[1].Headers, w.platform.Requests[0].Headers);
   const std::vector<String> log(w.form.MemoResponse.Lines().begin() + static_cast<std::ptrdiff_t>(mark),
                                 w.form.MemoResponse.Lines().end());
@@ -228,13 +278,13 @@ TEST(DeltaCheckTest, AfterAWholeDownloadACheckAsksForTheBytesFromTheLastLineEnd)
   EXPECT_EQ(log, expected);
   ASSERT_TRUE(w.form.FDatCopy);
   EXPECT_EQ(w.form.FDatCopy->Bytes, w.Board.Dat);
-  EXPECT_EQ(w.form.FDatCopy->LastModified, TBoard::TextOf(2));
   EXPECT_EQ(w.form.FItems.Items(5).Index, 5);
 
-  // Not modified: "新着無", nothing parsed.
+  // Not modified: the last line again, "新着無", nothing parsed.
   w.Board.Codes.clear();
   EXPECT_FALSE(w.form.CheckDat());
-  EXPECT_EQ(w.Board.Codes, std::vector<int>{304});
+  EXPECT_EQ(w.Board.Codes, std::vector<int>{206});
+  EXPECT_EQ(w.platform.Requests.back().RangeStart, Lines(1, 5).size());
   EXPECT_EQ(w.form.MemoResponse.Lines()[w.form.MemoResponse.Lines().size() - 3], U("  新着無"));
   EXPECT_EQ(w.form.FItems.Count(), 6);
 }
@@ -250,7 +300,7 @@ TEST(DeltaCheckTest, AnAddressChangeDropsTheCopyAndStartsWithAWholeDownload) {
   w.form.CheckDat();
   ASSERT_EQ(w.platform.Requests.size(), 2u);
   EXPECT_EQ(w.platform.Requests[1].Url, u"http://b.example/board/dat/1000000002.dat");
-  EXPECT_EQ(w.platform.Requests[1].Since, u"");
+  EXPECT_FALSE(w.platform.Requests[1].RangeStart);
   ASSERT_TRUE(w.form.FDatCopy);
   EXPECT_EQ(w.form.FDatCopy->Url, u"http://b.example/board/dat/1000000002.dat");
 }
@@ -290,11 +340,31 @@ TEST(DeltaCheckTest, TheSizeCapCountsTheKeptBytesAndTheDeadlineCoversBothDownloa
   EXPECT_EQ(w.Board.Codes, (std::vector<int>{416, 200}));
   ASSERT_GE(w.platform.Requests.size(), 4u);
   const TFakeRequest& again = w.platform.Requests.back();
-  EXPECT_EQ(again.Since, u"");
-  EXPECT_GE(again.Limits.DeadlineMs, 1u);
-  EXPECT_LE(again.Limits.DeadlineMs, kCheckLimits.DeadlineMs);
+  EXPECT_FALSE(again.RangeStart);
+  EXPECT_EQ(again.Limits.DeadlineMs, kCheckLimits.DeadlineMs);
+  EXPECT_LE(again.Limits.SpentMs, kCheckLimits.DeadlineMs);
   EXPECT_EQ(again.Limits.MaxBytes, kCheckLimits.MaxBytes);
   EXPECT_EQ(w.form.FItems.Count(), 2);
+}
+
+TEST(DeltaCheckTest, ASecondDownloadPastTheDeadlineNamesTheChecksWholeBound) {
+  TWatcher w(true);
+  w.Board.Dat = Lines(1, 4);
+  w.Board.Stamp = 1;
+  w.form.CheckDat();
+  w.Board.Dat = Lines(1, 2);
+  w.Board.Stamp = 2;
+  // The whole download after the 416 takes all of the check's time.
+  w.platform.Server = [&w](const TFakeRequest& request) {
+    TFakeReply reply = w.Board.Answer(request);
+    if (!request.RangeStart) reply.TakesMs = kCheckLimits.DeadlineMs;
+    return reply;
+  };
+  w.form.CheckDat();
+  const auto& log = w.form.MemoResponse.Lines();
+  EXPECT_EQ(log[log.size() - 3], u"  " + DownloadDeadlineMessage(kCheckLimits.DeadlineMs));
+  EXPECT_EQ(log[log.size() - 3], u"  Download stopped: no complete answer within 120 s");
+  EXPECT_EQ(w.form.FItems.Count(), 4);
 }
 
 TEST(DeltaCheckTest, TheTailIsParsedAwayFromTheWindowThread) {

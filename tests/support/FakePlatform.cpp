@@ -21,16 +21,14 @@ public:
   void SetLimits(const TDownloadLimits& limits) override { FLimits = limits; }
   void Abort() override { ++FOwner.Aborts; }
 
-  void SetResume(const String& since, std::size_t first) override {
-    FSince = since;
-    FFirst = first;
-  }
+  void SetRangeStart(std::optional<std::size_t> first) override { FRangeStart = first; }
 
   // Answers as a client of the platform's interface does: a status other
-  // than 2xx throws its status line (206, 304 and 416 pass while resuming)
-  // and the size limit holds, for a 206 counted from the first byte asked.
+  // than 2xx throws its status line (416 passes with a range), the size
+  // limit holds, for a 206 counted from the first byte asked, and so does
+  // the deadline, for a reply that takes its TakesMs.
   void Get(const String& url, std::string& body) override {
-    const TFakeRequest request{url, FHeaders, FLimits, FSince, FFirst};
+    const TFakeRequest request{url, FHeaders, FLimits, FRangeStart};
     FOwner.Requests.push_back(request);
     TFakeReply reply;
     if (FOwner.Server) {
@@ -42,10 +40,11 @@ public:
     }
     if (reply.Error) throw Exception(*reply.Error);
     const int code = reply.StatusCode;
-    const bool passes = (code >= 200 && code <= 299) ||
-                        (!FSince.empty() && (code == 304 || code == 416));
+    const bool passes = (code >= 200 && code <= 299) || (FRangeStart && code == 416);
     if (!passes) throw Exception(reply.StatusLine);
-    const std::size_t counted = reply.Body.size() + (code == 206 ? FFirst : 0);
+    if (FLimits.DeadlineMs != 0 && std::uint64_t{reply.TakesMs} + FLimits.SpentMs >= FLimits.DeadlineMs)
+      throw Exception(DownloadDeadlineMessage(FLimits.DeadlineMs));
+    const std::size_t counted = reply.Body.size() + (code == 206 ? FRangeStart.value_or(0) : 0);
     if (FLimits.MaxBytes != 0 && counted > FLimits.MaxBytes) throw Exception(DownloadTooLargeMessage(FLimits.MaxBytes));
     body = reply.Body;
     FStatus = reply.StatusLine;
@@ -67,8 +66,7 @@ private:
   TFakePlatform& FOwner;
   std::vector<std::pair<String, String>> FHeaders;
   TDownloadLimits FLimits;
-  String FSince;
-  std::size_t FFirst = 0;
+  std::optional<std::size_t> FRangeStart;
   String FStatus;
   int FCode = 0;
   TDateTime FLastModified = 0;

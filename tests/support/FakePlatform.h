@@ -25,6 +25,7 @@ struct TFakeReply {
   // Reply headers other than the status line, e.g. {"Last-Modified", ...}.
   std::vector<std::pair<String, String>> Headers;
   std::optional<String> Error;  // when set, Get throws with this message
+  std::uint32_t TakesMs = 0;     // how long the transfer takes, for the deadline
 
   static TFakeReply Failure(String message) {
     TFakeReply r;
@@ -39,10 +40,8 @@ struct TFakeRequest {
   String Url;
   std::vector<std::pair<String, String>> Headers;  // in the order they were set
   TDownloadLimits Limits;
-  // SetResume: the If-Modified-Since value (empty: a plain GET) and the
-  // first byte asked for.
-  String Since;
-  std::size_t First = 0;
+  // SetRangeStart: the first byte asked for (none: a plain GET).
+  std::optional<std::size_t> RangeStart;
 };
 
 class TFakeHttpClient;

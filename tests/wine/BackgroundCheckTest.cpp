@@ -70,15 +70,27 @@ TEST(DownloadLimits, ATricklingAnswerEndsAtTheDeadline) {
   std::string dat;
   for (int i = 0; i < 20; ++i) dat += "name<>sage<>2026/12/15 ID:x<> body <>\n";
   PutRaw("test", "slow", dat, 1700000000);
-  TWinInetClient client(10);
-  client.SetLimits(TDownloadLimits{0, 2000});
-  const auto start = std::chrono::steady_clock::now();
-  const TOutcome out = Download(client, DatUrl("test", "slow"));
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_FALSE(out.Ok);
-  EXPECT_EQ(out.Message, "Download stopped: no complete answer within 2 s");
-  EXPECT_GE(seconds, 2.0);
-  EXPECT_LT(seconds, dat.size() * 0.5) << "ended long before the whole answer could have come";
+  // The second row is a check's second download: 4 s of its 6 were spent
+  // before it, and its stop still names the check's bound.
+  struct TCase {
+    TDownloadLimits Limits;
+    const char* Message;
+  };
+  const TCase cases[] = {{TDownloadLimits{0, 2000, 0}, "Download stopped: no complete answer within 2 s"},
+                         {TDownloadLimits{0, 6000, 4000}, "Download stopped: no complete answer within 6 s"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Message);
+    TWinInetClient client(10);
+    client.SetLimits(c.Limits);
+    const auto start = std::chrono::steady_clock::now();
+    const TOutcome out = Download(client, DatUrl("test", "slow"));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_FALSE(out.Ok);
+    EXPECT_EQ(out.Message, c.Message);
+    EXPECT_GE(seconds, (c.Limits.DeadlineMs - c.Limits.SpentMs) / 1000.0);
+    EXPECT_LT(seconds, c.Limits.DeadlineMs / 1000.0 + (c.Limits.SpentMs == 0 ? dat.size() * 0.5 : 0))
+        << "the time spent before did not count";
+  }
 }
 
 TEST(DownloadLimits, AnAbortedDownloadEndsAsAbortedWhateverWinInetSaysAfter) {

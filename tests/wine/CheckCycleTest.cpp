@@ -190,6 +190,19 @@ TEST(CheckCycle, DeltaDownloadsEndAsWholeDownloadsDo) {
     for (int i = from; i <= to; ++i) v.push_back(line(i));
     return v;
   };
+  // A line of `size` bytes in CP932 (its LF not counted).
+  const oriskel::TAnsiCodePage codePage;
+  const auto sized = [&](const std::string& name, std::size_t size) {
+    std::string bytes;
+    codePage.Encode(U16(name + u8"<><>d<>  <>"), bytes);
+    std::string text = name + u8"<><>d<> " + std::string(size - bytes.size(), 'x') + u8" <>";
+    return text;
+  };
+  const auto sizeOf = [&](const std::string& utf8) {
+    std::string bytes;
+    codePage.Encode(U16(utf8), bytes);
+    return bytes.size();
+  };
   struct TCase {
     const char* Name;
     std::string Key;
@@ -200,7 +213,35 @@ TEST(CheckCycle, DeltaDownloadsEndAsWholeDownloadsDo) {
   const std::int64_t t = kFirst;
   const std::vector<TCase> cases = {
       {"grown", "5000000001", [&](const std::string& k) { AppendLines("delta", k, lines(5, 6), t + 60); }, {206}, 8},
-      {"unchanged", "5000000002", [](const std::string&) {}, {304}, 6},
+      {"unchanged", "5000000002", [](const std::string&) {}, {206}, 6},
+      // Each of the next two keeps an LF at the kept copy's last byte.
+      {"response 2 shorter by k, a response of k bytes appended", "5000000007",
+       [&](const std::string& k) {
+         std::vector<std::string> v = lines(1, 4);
+         v[1] = sized(u8"名無しさん", sizeOf(v[1]) - 40);
+         v.push_back(sized(u8"観測者", 40 - 1));
+         PutThread("delta", k, v, t + 60);
+       },
+       {206, 200},
+       7},
+      {"response 2 longer by the last line's length", "5000000008",
+       [&](const std::string& k) {
+         std::vector<std::string> v = lines(1, 4);
+         v[1] = sized(u8"名無しさん", sizeOf(v[1]) + sizeOf(v[3]) + 1);
+         PutThread("delta", k, v, t + 60);
+       },
+       {206, 200},
+       6},
+      // A dat restored with an older date: HTTP's If-Modified-Since would
+      // hide it; the range does not.
+      {"Last-Modified goes back", "5000000009",
+       [&](const std::string& k) {
+         std::vector<std::string> v = lines(1, 4);
+         v.push_back(line(5));
+         PutThread("delta", k, v, t - 60);
+       },
+       {206},
+       7},
       {"rewritten", "5000000003",
        [&](const std::string& k) {
          std::vector<std::string> v = lines(1, 4);

@@ -1,5 +1,5 @@
-// WinINet against the local board server: delta requests (If-Modified-Since
-// and Range, 206, 304 and 416) and HTTPS with the test authority's
+// WinINet against the local board server: ranged requests (Range, 206 and
+// 416) and HTTPS with the test authority's
 // certificates.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ using oriskel::TWinInetClient;
 
 const std::int64_t kStamp = 1765760400;  // 2025-12-15 01:00:00 UTC
 
-TEST(WinInetResume, AsksForWhatChangedAndPassesTheAnswersOfADeltaRequest) {
+TEST(WinInetResume, AsksForTheBytesFromAPlaceAndPassesTheAnswersOfARangedRequest) {
   const std::vector<std::string> lines = {u8"一<><>d<> 一つ目 <>スレ", u8"二<><>d<> 二つ目 <>"};
   PutThread("delta", "100", lines, kStamp);
   TWinInetClient client(5);
@@ -30,67 +30,68 @@ TEST(WinInetResume, AsksForWhatChangedAndPassesTheAnswersOfADeltaRequest) {
   ClearRequests();
   client.Get(DatUrl("delta", "100"), whole);
   ASSERT_EQ(client.ResponseStatusCode(), 200);
-  const String lastModified = client.ResponseHeader(u"last-modified");
-  EXPECT_EQ(lastModified, u"Mon, 15 Dec 2025 01:00:00 GMT");
+  EXPECT_EQ(client.ResponseHeader(u"last-modified"), u"Mon, 15 Dec 2025 01:00:00 GMT");
   ASSERT_FALSE(whole.empty());
   ASSERT_EQ(whole.back(), '\n');
-  const std::size_t first = whole.size() - 1;
+  // The start of the last line.
+  const std::size_t first = whole.rfind('\n', whole.size() - 2) + 1;
+  const std::string last = whole.substr(first);
 
   struct TStep {
     const char* What;
     std::function<void()> Change;
     int Status;
     String StatusLine;
+    std::string Body;
   };
   const std::vector<TStep> steps = {
-      {"unchanged", [] {}, 304, u"HTTP/1.1 304 Not Modified"},
+      {"unchanged", [] {}, 206, u"HTTP/1.1 206 Partial Content", last},
       {"grown",
        [] { AppendLines("delta", "100", {u8"三<><>d<> 三つ目 <>"}, kStamp + 60); },
-       206, u"HTTP/1.1 206 Partial Content"},
-      {"shrunk", [&] { PutThread("delta", "100", {u8"一<><>d<> 短い <>"}, kStamp + 120); }, 416,
-       u"HTTP/1.1 416 Requested Range Not Satisfiable"},
+       206, u"HTTP/1.1 206 Partial Content", last + "\x8E\x4F<><>d<> \x8E\x4F\x82\xC2\x96\xDA <>\n"},
+      // Restored with an older date: a range has no condition, so the
+      // bytes come all the same.
+      {"older date", [&] { PutThread("delta", "100", lines, kStamp - 60); }, 206, u"HTTP/1.1 206 Partial Content",
+       last},
+      {"shrunk", [&] { PutRaw("delta", "100", whole.substr(0, first), kStamp + 120); }, 416,
+       u"HTTP/1.1 416 Requested Range Not Satisfiable", ""},
   };
   for (const TStep& step : steps) {
     SCOPED_TRACE(step.What);
     step.Change();
     ClearRequests();
-    client.SetResume(lastModified, first);
+    client.SetRangeStart(first);
     std::string body;
     client.Get(DatUrl("delta", "100"), body);
     EXPECT_EQ(client.ResponseStatusCode(), step.Status);
     EXPECT_EQ(client.ResponseStatusLine(), step.StatusLine);
-    if (step.Status == 206) {
-      EXPECT_EQ(body, "\n" + std::string("\x8E\x4F<><>d<> \x8E\x4F\x82\xC2\x96\xDA <>\n"));
+    EXPECT_EQ(body, step.Body);
+    if (step.Status == 206)
       EXPECT_EQ(client.ResponseHeader(u"Content-Range"),
                 u"bytes " + oriskel::IntToStr(static_cast<std::int64_t>(first)) + u"-" +
                     oriskel::IntToStr(static_cast<std::int64_t>(first + body.size() - 1)) + u"/" +
                     oriskel::IntToStr(static_cast<std::int64_t>(first + body.size())));
-    } else {
-      EXPECT_EQ(body, "");
-    }
-    // On the wire: the four headers and the two of the delta request, each
-    // once; WinINet adds nothing conditional of its own.
+    // On the wire: the four headers and the Range, each once; nothing
+    // conditional, from us or from WinINet.
     const std::vector<TRecordedRequest> seen = RecordedRequests();
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_EQ(seen[0].Values("If-Modified-Since"), std::vector<std::string>{U8(lastModified)});
     EXPECT_EQ(seen[0].Values("Range"), std::vector<std::string>{"bytes=" + std::to_string(first) + "-"});
     EXPECT_EQ(seen[0].Values("Accept"), std::vector<std::string>{"*/*"});
     EXPECT_EQ(seen[0].Values("Connection"), std::vector<std::string>{"close"});
-    EXPECT_TRUE(seen[0].Values("If-None-Match").empty());
-    EXPECT_TRUE(seen[0].Values("If-Range").empty());
+    for (const char* conditional : {"If-Modified-Since", "If-None-Match", "If-Range", "If-Unmodified-Since"})
+      EXPECT_TRUE(seen[0].Values(conditional).empty()) << conditional;
     EXPECT_EQ(seen[0].Status, step.Status);
   }
 
-  // Plain again: no conditional header goes out, and a status outside 2xx
-  // is an error as before.
-  client.SetResume(String(), 0);
+  // Plain again: no Range goes out, and a status outside 2xx is an error as
+  // before.
+  client.SetRangeStart(std::nullopt);
   ClearRequests();
   std::string body;
   client.Get(DatUrl("delta", "100"), body);
   EXPECT_EQ(client.ResponseStatusCode(), 200);
   const std::vector<TRecordedRequest> seen = RecordedRequests();
   ASSERT_EQ(seen.size(), 1u);
-  EXPECT_TRUE(seen[0].Values("If-Modified-Since").empty());
   EXPECT_TRUE(seen[0].Values("Range").empty());
   EXPECT_EQ(GetError(client, DatUrl("delta", "notfound")), u"HTTP/1.1 404 Not Found");
 }
@@ -100,7 +101,7 @@ TEST(WinInetResume, TheSizeLimitOfA206CountsTheBytesBeforeIt) {
   TWinInetClient client(5);
   SetCycleHeaders(client);
   client.SetLimits(TDownloadLimits{150, 0});
-  client.SetResume(u"Thu, 01 Jan 1970 00:00:00 GMT", 100);  // 52 bytes after 100: 152 in all
+  client.SetRangeStart(100);  // 52 bytes after 100: 152 in all
   EXPECT_EQ(GetError(client, DatUrl("delta", "200")), oriskel::DownloadTooLargeMessage(150));
   client.SetLimits(TDownloadLimits{152, 0});
   std::string body;
