@@ -293,8 +293,15 @@ void TCustomAAEdit::AfterEdit(bool linesChanged) {
   if (linesChanged) {
     UpdateScrollBars(true, false);
     // The new range moves the view only when it cuts the position off; an
-    // unchanged position needs no repaint beyond what the edit invalidated.
-    if (ClampedVertPos(VertPos) != VertPos) SetVertPos(VertPos);
+    // unchanged position is set again as SetVertPos sets it (the caret
+    // placed and reported, the bar's thumb), without repainting the text
+    // area: the edit invalidated or moved what it changed.
+    if (ClampedVertPos(VertPos) != VertPos) {
+      SetVertPos(VertPos);
+    } else {
+      UpdateCaret(false);
+      Window().SetScrollPos(AE_SB_VERT, VertPos, true);
+    }
     SetHorzPos(HorzPos);
   }
   ScrollToCaret();
