@@ -294,13 +294,14 @@ void TCustomAAEdit::AfterEdit(bool linesChanged) {
     UpdateScrollBars(true, false);
     // The new range moves the view only when it cuts the position off; an
     // unchanged position is set again as SetVertPos sets it (the caret
-    // placed and reported, the bar's thumb), without repainting the text
-    // area: the edit invalidated or moved what it changed.
+    // placed and reported, the bar's position), without repainting the text
+    // area, which the edit invalidated or moved where it changed, nor the
+    // bar, which UpdateScrollBars drew with its new range.
     if (ClampedVertPos(VertPos) != VertPos) {
       SetVertPos(VertPos);
     } else {
       UpdateCaret(false);
-      Window().SetScrollPos(AE_SB_VERT, VertPos, true);
+      Window().SetScrollPos(AE_SB_VERT, VertPos, false);
     }
     SetHorzPos(HorzPos);
   }
