@@ -410,6 +410,16 @@ public:
   // repainted, with the margin below `top` (its numbers stay with the
   // places); otherwise the band from the rows' new top down is repainted.
   void ShiftRows(int top, int rows);
+  // Rows `first` to `last` were changed without being painted again: their
+  // pixels on the window show what they held before. They are painted again
+  // when rows move over them.
+  void MarkRowsStale(int first, int last);
+  // Whether every row is painted from its line alone, so that its pixels may
+  // move with it to another row's place. True for the view's own classes; a
+  // descendant may draw by the row it is handed (the background and
+  // line-number steps get it), so for one the rows below an edit are painted
+  // again unless it overrides this to say it does not.
+  virtual bool RowsPaintAlike() const;
   void MarkLinesDirty();
   void RefreshView();
 
@@ -769,6 +779,10 @@ protected:
   TAECursor FCursor = TAECursor::IBeam;
   // A press started a selection drag that the release drops.
   bool FDragPending = false;
+  // The rows of MarkRowsStale not yet painted again, as one range (empty
+  // while first > last); it may hold rows that are current again.
+  int FStaleFirst = 0;
+  int FStaleLast = -1;
   TAEPopupMenu* FPopupMenu = nullptr;
   std::shared_ptr<TAECharWidths> FCharWidths = CharWidthCache(FFont, 96);
 

@@ -296,8 +296,16 @@ void TCustomAAEdit::AfterEdit(bool linesChanged) {
   if (linesChanged) {
     UpdateScrollBars(true, false);
     // The new range moves the view only when it cuts the position off; an
-    // unchanged position needs no repaint beyond what the edit invalidated.
-    if (ClampedVertPos(VertPos) != VertPos) SetVertPos(VertPos);
+    // unchanged position is set again as SetVertPos sets it (the caret
+    // placed and reported, the bar's position), without repainting the text
+    // area, which the edit invalidated or moved where it changed, nor the
+    // bar, which UpdateScrollBars drew with its new range.
+    if (ClampedVertPos(VertPos) != VertPos) {
+      SetVertPos(VertPos);
+    } else {
+      UpdateCaret(false);
+      Window().SetScrollPos(AE_SB_VERT, VertPos, false);
+    }
     SetHorzPos(HorzPos);
   }
   ScrollToCaret();

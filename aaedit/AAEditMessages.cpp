@@ -253,6 +253,7 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
       const auto text = CountedString(FHost, static_cast<std::uintptr_t>(m.LParam));
       if (!text) return true;
       FLines.SetLine(static_cast<int>(row), *text);
+      MarkRowsStale(static_cast<int>(row), static_cast<int>(row));
       KeepInsideLine(static_cast<int>(row));
       m.Result = 0;
       return true;

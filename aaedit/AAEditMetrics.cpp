@@ -10,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <tuple>
+#include <typeinfo>
+#include <vector>
 
 #include "AAEdit.h"
 #include "AAEditWalk.h"
@@ -247,6 +249,10 @@ void TCustomAAEdit::InvalidateLines(int first, int count) {
 
 void TCustomAAEdit::InvalidateBand(int top, int bottom) {
   if (!HandleAllocated() || bottom <= top) return;
+  // Stale rows the band covers are painted with it.
+  if (FStaleFirst <= FStaleLast && top <= TopMargin + FStaleFirst * LineHeight - VertPos &&
+      bottom >= TopMargin + (FStaleLast + 1) * LineHeight - VertPos)
+    FStaleLast = FStaleFirst - 1;
   const TAERect band{0, top, ClientWidth, bottom};
   FHost->InvalidateRect(&band, false);
 }
@@ -254,18 +260,65 @@ void TCustomAAEdit::InvalidateBand(int top, int bottom) {
 void TCustomAAEdit::ShiftRows(int top, int rows) {
   if (!HandleAllocated() || rows == 0 || LineHeight <= 0) return;
   const int dy = rows * LineHeight;
+  // The first row, numbered as before the edit, whose pixels move.
+  const int firstMoved = YToRow(top);
+  // Stale rows from there down are dealt with here: painted again where
+  // they land on the screen, or gone from it (a row that comes back into
+  // view is painted then).
+  const int staleFirst = std::max(FStaleFirst, firstMoved), staleLast = FStaleLast;
+  FStaleLast = std::min(FStaleLast, firstMoved - 1);
   const int areaTop = std::max(TopMargin, std::min(top, top + dy));
   if (areaTop >= ClientHeight) return;
   // A background picture stays put under the text: moved pixels would carry
-  // it along.
+  // it along. A descendant may paint a row by its place.
   const bool picture = FBkPicture && FBkPicture->Height() >= 1;
-  if (picture || std::abs(dy) >= ClientHeight - areaTop || LeftMargin >= ClientWidth) {
+  if (picture || !RowsPaintAlike() || std::abs(dy) >= ClientHeight - areaTop || LeftMargin >= ClientWidth) {
     InvalidateBand(areaTop, ClientHeight);
     return;
   }
+  const TAERect area{LeftMargin, areaTop, ClientWidth, ClientHeight};
+  // Moved pixels are right only where, before the move, the window showed
+  // what a paint shows now for the lines they belong to. Three kinds of
+  // pixels are not known to be: those of the update region (not painted
+  // yet; the system may or may not move the region along, so it is not
+  // counted on); rows changed without a repaint; and rows shown selected,
+  // whose highlight belongs to the selection as it was (the edit moves or
+  // ends it). Each is painted again where it lands. The edit has already
+  // changed the lines, so painting the pending region before the move would
+  // paint the new lines at their old places: it is invalidated instead.
+  std::vector<TAERect> repaint;
+  TAERect pending{};
+  if (FHost->PendingUpdate(area, pending)) repaint.push_back(pending);
+  const auto rowBand = [&](int first, int last) {
+    first = std::max(first, firstMoved);
+    last = std::min(last, YToRow(ClientHeight - 1));
+    if (first > last) return;
+    const int bandTop = TopMargin + first * LineHeight - VertPos;
+    const int bandBottom = TopMargin + (last + 1) * LineHeight - VertPos;
+    if (bandBottom > top && bandTop < ClientHeight) repaint.push_back({LeftMargin, bandTop, ClientWidth, bandBottom});
+  };
+  rowBand(staleFirst, staleLast);
+  if (HasSelection()) {
+    switch (SelKind) {
+      case askNormal:
+        rowBand(SelStart.Y, SelEnd.Y);
+        break;
+      case askLine:
+        rowBand(LineFirst, LineLast);
+        break;
+      case askBox:
+      case askAltBox:
+        rowBand(BoxRect.Top, BoxRect.Bottom);
+        break;
+    }
+  }
   const TAERect margin{0, areaTop, LeftMargin, ClientHeight};
   FHost->InvalidateRect(&margin, false);
-  FHost->ScrollArea({LeftMargin, areaTop, ClientWidth, ClientHeight}, dy);
+  FHost->ScrollArea(area, dy);
+  for (const TAERect& r : repaint) {
+    const TAERect landed{r.Left, std::max(areaTop, r.Top + dy), r.Right, std::min(ClientHeight, r.Bottom + dy)};
+    if (landed.Top < landed.Bottom && landed.Left < landed.Right) FHost->InvalidateRect(&landed, false);
+  }
   // The grid's rule under every GridRows-th row is counted from the first
   // line, not carried by the text: where a moved row gains or loses it, its
   // bottom pixel line is painted again.
@@ -276,6 +329,22 @@ void TCustomAAEdit::ShiftRows(int top, int rows) {
     if (bottom - 1 >= ClientHeight) break;
     if (bottom - 1 >= areaTop && ruled(row) != ruled(row - rows)) InvalidateBand(bottom - 1, bottom);
   }
+}
+
+void TCustomAAEdit::MarkRowsStale(int first, int last) {
+  if (first > last) return;
+  if (FStaleFirst > FStaleLast) {
+    FStaleFirst = first;
+    FStaleLast = last;
+    return;
+  }
+  FStaleFirst = std::min(FStaleFirst, first);
+  FStaleLast = std::max(FStaleLast, last);
+}
+
+bool TCustomAAEdit::RowsPaintAlike() const {
+  const std::type_info& type = typeid(*this);
+  return type == typeid(TCustomAAEdit) || type == typeid(TAAEdit) || type == typeid(TExAAEdit);
 }
 
 void TCustomAAEdit::MarkLinesDirty() {
@@ -291,6 +360,7 @@ void TCustomAAEdit::RefreshView() {
   SetShowLineNo(FShowLineNo);
   UpdateCaret(true);
   MarkLinesDirty();
+  FStaleLast = FStaleFirst - 1;
   FHost->InvalidateRect(nullptr, false);
 }
 

@@ -46,6 +46,7 @@ void TCustomAAEdit::FinishDocument() {
   UpdateScrollBars(true, true);
   NormalizeSelection();
   UpdateCaret(true);
+  FStaleLast = FStaleFirst - 1;
   FHost->InvalidateRect(nullptr, false);
 }
 

@@ -226,12 +226,22 @@ public:
 
   // ScrollWindowEx of the pixels inside `area` by `dy` pixels (down when
   // positive), clipped to `area`: pixels moved out of it are dropped, the
-  // strip it uncovers is invalidated without erasing, and the part of the
-  // window's update region inside it moves along. A host that cannot move
-  // pixels invalidates the whole area.
+  // strip it uncovers is invalidated without erasing. The system caret is
+  // kept off the moved pixels. Whether the window's update region moves
+  // along is left to the system: the view invalidates, after the move, what
+  // it found pending before it. A host that cannot move pixels invalidates
+  // the whole area.
   virtual void ScrollArea(const TAERect& area, int dy) {
     (void)dy;
     InvalidateRect(&area, false);
+  }
+
+  // The bounding rectangle of the part of the window's update region (what
+  // is invalidated and not yet painted) inside `area`; false when none of it
+  // is. A host that cannot tell answers the whole area.
+  virtual bool PendingUpdate(const TAERect& area, TAERect& bounds) {
+    bounds = area;
+    return true;
   }
 
   // Focus and the system caret.

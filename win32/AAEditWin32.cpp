@@ -11,6 +11,7 @@
 #include "ProcedureEdge.h"
 #include "Types.h"
 #include "Win32Dpi.h"
+#include "Win32Handles.h"
 
 namespace oriskel {
 
@@ -323,7 +324,32 @@ void TWin32AAEditHost::InvalidateRect(const aaedit::TAERect* rect, bool erase) {
 void TWin32AAEditHost::ScrollArea(const aaedit::TAERect& area, int dy) {
   if (!FWnd) return;
   const RECT r{area.Left, area.Top, area.Right, area.Bottom};
+  // The caret is drawn by inverting pixels: moved with them while shown, its
+  // image would stay behind at the old place. HideCaret fails when the caret
+  // is not this window's.
+  const bool caretHidden = ::HideCaret(FWnd) != FALSE;
   ::ScrollWindowEx(FWnd, 0, dy, &r, &r, nullptr, nullptr, SW_INVALIDATE);
+  if (caretHidden) ::ShowCaret(FWnd);
+}
+
+bool TWin32AAEditHost::PendingUpdate(const aaedit::TAERect& area, aaedit::TAERect& bounds) {
+  if (!FWnd) return false;
+  const TGdiObject<HRGN> update(::CreateRectRgn(0, 0, 0, 0));
+  const TGdiObject<HRGN> inside(::CreateRectRgn(area.Left, area.Top, area.Right, area.Bottom));
+  // Without a region to ask, all of the area counts as pending.
+  if (!update || !inside || ::GetUpdateRgn(FWnd, update.get(), FALSE) == ERROR) {
+    bounds = area;
+    return true;
+  }
+  const int kind = ::CombineRgn(update.get(), update.get(), inside.get(), RGN_AND);
+  if (kind == NULLREGION) return false;
+  RECT box{};
+  if (kind == ERROR || ::GetRgnBox(update.get(), &box) == ERROR) {
+    bounds = area;
+    return true;
+  }
+  bounds = {box.left, box.top, box.right, box.bottom};
+  return true;
 }
 
 bool TWin32AAEditHost::Focused() { return FWnd && GetFocus() == FWnd; }

@@ -84,6 +84,7 @@ public:
 
   void InvalidateRect(const aaedit::TAERect* rect, bool erase) override;
   void ScrollArea(const aaedit::TAERect& area, int dy) override;
+  bool PendingUpdate(const aaedit::TAERect& area, aaedit::TAERect& bounds) override;
 
   bool Focused() override;
   void SetFocus() override;

@@ -77,10 +77,7 @@ protected:
     Parent = CreateViewParent(L"AAEdit paint test", 700, 460);
     ASSERT_NE(Parent, nullptr);
 
-    View = std::make_unique<aaedit::TExAAEdit>(Services);
-    Host = std::make_unique<TWin32AAEditHost>(*View, Parent);
-    Host->OnError = [this](const std::u16string& message) { Errors.push_back(message); };
-    Host->SetBounds(10, 10, 640, 360);
+    MakeView(std::make_unique<aaedit::TExAAEdit>(Services));
     View->SetFont(BoardFont());
     View->SetShowLineNo(false);
     View->SetShowRuler(false);
@@ -105,6 +102,15 @@ protected:
     ASSERT_GT(View->ClientHeight, 200);
     Bk = View->ColorBk();
     ASSERT_NE(Bk, kSentinel);
+  }
+
+  // Puts `view` in the parent window in place of the view shown so far.
+  void MakeView(std::unique_ptr<aaedit::TExAAEdit> view) {
+    Host.reset();
+    View = std::move(view);
+    Host = std::make_unique<TWin32AAEditHost>(*View, Parent);
+    Host->OnError = [this](const std::u16string& message) { Errors.push_back(message); };
+    Host->SetBounds(10, 10, 640, 360);
   }
 
   void TearDown() override {
@@ -539,17 +545,65 @@ int DifferingPixels(const TDib& a, const TDib& b) {
   return differ;
 }
 
+// A view that shades the background of every other row by the row's
+// number, as a descendant may.
+class TStripedView : public aaedit::TExAAEdit {
+public:
+  using TExAAEdit::TExAAEdit;
+  void DrawBk(aaedit::TAESurface& dc, const aaedit::TAERect& rect, const aaedit::TAEBrush& brush, int row) override {
+    Shaded(dc, brush, row, [&](const aaedit::TAEBrush& b) { TExAAEdit::DrawBk(dc, rect, b, row); });
+  }
+  void DrawBkGrid(aaedit::TAESurface& dc, const aaedit::TAERect& rect, const aaedit::TAEBrush& brush, int row) override {
+    Shaded(dc, brush, row, [&](const aaedit::TAEBrush& b) { TExAAEdit::DrawBkGrid(dc, rect, b, row); });
+  }
+
+private:
+  static void Shaded(aaedit::TAESurface& dc, const aaedit::TAEBrush& brush, int row,
+                     const std::function<void(const aaedit::TAEBrush&)>& draw) {
+    if (row % 2 == 0) {
+      draw(brush);
+      return;
+    }
+    aaedit::TAEBrush shade = dc.CreateBrush(RGB(224, 240, 224));
+    draw(shade);
+    dc.DeleteBrush(shade);
+  }
+};
+
 // Edits that add or remove rows move the pixels of the rows below them on
 // the window (and move the scroll bar's thumb): what the window shows after
 // the edit's own repaint is, pixel for pixel, what a repaint of the whole
 // window shows, with line numbers, the grid's rules under every fifth row and
-// a position that is not a whole number of rows. The moved rows are not
-// painted again.
+// a position that is not a whole number of rows; also where the window was
+// waiting to paint part of the moved rows, where the focused view's caret
+// stood in them, where a drop moved or ended a selection shown in them, where
+// a row had been changed without a repaint, and in a descendant that paints
+// rows by their number. Moved rows whose pixels were current are not painted
+// again.
 TEST_F(AAEditPaint, EditsThatMoveRowsShowWhatAFullRepaintShows) {
   struct TCase {
     const char* Name;
     int Col, Row;  // the caret
     std::function<void()> Edit;
+    bool Focused = false;
+    bool Striped = false;  // a TStripedView, whose rows are all painted again
+  };
+  HWND wnd = nullptr;
+  const auto rowRect = [&](int row) {
+    const int top = View->TopMargin + row * View->LineHeight - View->VertPos;
+    return RECT{0, top, View->ClientWidth, top + View->LineHeight};
+  };
+  const auto drop = [&](bool copy) {
+    // A selection over rows 20 to 22, shown, dropped at the caret above it.
+    const int col = View->CaretCol, row = View->CaretRow;
+    View->SetNormalSel({2, 20}, {4, 22});
+    View->NormalizeSelection();
+    InvalidateRect(wnd, nullptr, FALSE);
+    ASSERT_TRUE(UpdateWindow(wnd));
+    View->CaretCol = col;
+    View->CaretRow = row;
+    View->DragCopy = copy;
+    View->DropSelection();
   };
   const std::vector<TCase> cases = {
       {"Enter", 3, 14, [&] { View->InsertText(u"\r\n"); }},
@@ -564,34 +618,59 @@ TEST_F(AAEditPaint, EditsThatMoveRowsShowWhatAFullRepaintShows) {
          View->NormalizeSelection();
          View->DeleteBack();
        }},
+      {"a row changed and invalidated, not yet painted", 3, 14,
+       [&] {
+         View->Lines().SetLine(23, u"\u5909\u66F4\u3055\u308C\u305F\u884C");
+         const RECT r = rowRect(23);
+         InvalidateRect(wnd, &r, FALSE);
+         View->InsertText(u"\r\n");
+       }},
+      {"Backspace with the caret shown in the moved rows", 0, 15, [&] { View->DeleteBack(); }, true},
+      {"a selection copied above itself", 1, 12, [&] { drop(true); }},
+      {"a selection moved up", 1, 12, [&] { drop(false); }},
+      {"AEM_SETLINE, then Enter", 3, 14,
+       [&] {
+         const BSTR line = SysAllocString(L"\u5909\u66F4\u3055\u308C\u305F\u884C");
+         EXPECT_EQ(SendMessageW(wnd, aaedit::AEM_SETLINE, 23, reinterpret_cast<LPARAM>(line)), 0);
+         SysFreeString(line);
+         View->InsertText(u"\r\n");
+       }},
+      {"Enter in a view that paints rows by their number", 3, 14, [&] { View->InsertText(u"\r\n"); }, false, true},
   };
-  HWND wnd = Host->Handle();
-  SetFocus(Parent);  // no caret in the view
   for (const TCase& c : cases) {
+    if (c.Striped) MakeView(std::make_unique<TStripedView>(Services));
     std::u16string text;
     for (int i = 0; i < 60; ++i)
       text += u"row " + U16(std::to_wstring(i)) + (i % 3 ? u" \u3000\u30AB\u30CA|" : u"  (\u00B4\u30FC\uFF40)") + u"\n";
+    View->SetFont(BoardFont());
+    View->SetShowRuler(false);
     View->SetText(text);
     View->SetShowLineNo(true);
     View->SetShowGrid(true);
     View->GridRows = 5;
     View->RefreshView();
+    wnd = Host->Handle();
+    SetFocus(c.Focused ? wnd : Parent);
+    ASSERT_EQ(GetFocus() == wnd, c.Focused) << c.Name;
     View->SetVertPos(10 * View->LineHeight + 7);
     View->CaretCol = c.Col;
     View->CaretRow = c.Row;
     View->CollapseSelection();
-    ASSERT_TRUE(UpdateWindow(wnd));
+    ASSERT_TRUE(UpdateWindow(wnd)) << c.Name;
     c.Edit();
     // A row seven rows below the edit, past any new ones, was moved rather
     // than invalidated.
     const int movedY = View->TopMargin + (c.Row + 7) * View->LineHeight - View->VertPos + View->LineHeight / 2;
     const oriskel::TGdiObject<HRGN> update(CreateRectRgn(0, 0, 0, 0));
     GetUpdateRgn(wnd, update.get(), FALSE);
-    EXPECT_FALSE(PtInRegion(update.get(), View->ClientWidth / 2, movedY)) << c.Name;
+    if (!c.Striped) EXPECT_FALSE(PtInRegion(update.get(), View->ClientWidth / 2, movedY)) << c.Name;
     ASSERT_TRUE(UpdateWindow(wnd));
+    // The caret blinks: both pictures are taken without it.
+    const bool caret = c.Focused && HideCaret(wnd);
     const std::unique_ptr<TDib> shown = CaptureWindow(wnd);
     RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
     const std::unique_ptr<TDib> full = CaptureWindow(wnd);
+    if (caret) ShowCaret(wnd);
     EXPECT_EQ(DifferingPixels(*shown, *full), 0) << c.Name;
   }
 }

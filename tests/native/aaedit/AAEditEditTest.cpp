@@ -166,6 +166,143 @@ TEST_F(AAEditEditTest, MovedRowsGetTheGridRuleOfTheirNewPlace) {
   }
 }
 
+// Moved pixels are kept only where they show what a paint would: a part of
+// the moved band still waiting for its paint, rows changed without a
+// repaint and rows shown selected are painted again where they land, and
+// nothing else in the band is.
+TEST_F(AAEditEditTest, MovedRowsWhosePixelsAreNotCurrentArePaintedWhereTheyLand) {
+  const int lh = view.LineHeight;
+  // Client top of the place of row `row` (the view shows row 20 first).
+  const auto top = [&](int row) { return view.TopMargin + (row - 20) * lh; };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Edit;
+    int First, Last, Rows;  // the rows (before the edit) to paint again, and how far they move
+  };
+  const std::vector<TCase> cases = {
+      {"a pending update", [&] {
+         host.Pending = {{100, top(26) + 3, 140, top(27) + 5}};
+         Key(AE_VK_RETURN);
+       },
+       26, 27, 1},
+      {"a row changed without a repaint", [&] {
+         view.MarkRowsStale(27, 27);
+         Key(AE_VK_RETURN);
+       },
+       27, 27, 1},
+      {"rows changed without a repaint above the edit stay as they were", [&] {
+         view.MarkRowsStale(22, 22);
+         Key(AE_VK_RETURN);
+       },
+       0, -1, 1},
+      {"a selection copied above itself", [&] {
+         view.SetNormalSel({1, 25}, {3, 26});
+         view.NormalizeSelection();
+         view.DragCopy = true;
+         view.DropSelection();
+       },
+       25, 26, 1},
+  };
+  for (const TCase& c : cases) {
+    std::u16string text;
+    for (int i = 0; i < 100; ++i) text += u"line\r\n";
+    Load(text);
+    view.SetShowGrid(false);
+    view.SetVertPos(20 * lh);
+    SetCaret(2, 24);
+    host.Invalidated.clear();
+    host.Scrolled.clear();
+    host.Pending.clear();
+    c.Edit();
+    ASSERT_EQ(host.Scrolled.size(), 1u) << c.Name;
+    const TAERect area = host.Scrolled[0].Area;
+    ASSERT_EQ(host.Scrolled[0].Dy, c.Rows * lh) << c.Name;
+    // Rows of the moved band painted again, other than the strip the move
+    // uncovers.
+    std::vector<int> repainted;
+    for (const TAERect& r : host.Invalidated) {
+      if (r.Right <= view.LeftMargin || r.Bottom <= area.Top + c.Rows * lh) continue;
+      if (!host.Pending.empty()) {
+        EXPECT_EQ(r, (TAERect{100, top(26) + 3 + c.Rows * lh, 140, top(27) + 5 + c.Rows * lh})) << c.Name;
+      } else {
+        EXPECT_EQ(r.Left, view.LeftMargin) << c.Name;
+      }
+      for (int row = 20; top(row) < view.ClientHeight; ++row)
+        if (top(row) < r.Bottom && top(row) + lh > r.Top) repainted.push_back(row - c.Rows);
+    }
+    std::vector<int> expected;
+    for (int row = c.First; row <= c.Last; ++row) expected.push_back(row);
+    EXPECT_EQ(repainted, expected) << c.Name;
+  }
+  // The moved rows were painted where they landed; the next move keeps them.
+  view.MarkRowsStale(27, 27);
+  SetCaret(2, 24);
+  Key(AE_VK_RETURN);
+  host.Invalidated.clear();
+  SetCaret(2, 24);
+  Key(AE_VK_RETURN);
+  for (const TAERect& r : host.Invalidated)
+    EXPECT_FALSE(r.Left == view.LeftMargin && r.Top >= top(26)) << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+}
+
+// A descendant may paint a row by its place, which moved pixels would carry
+// to another: the rows below an edit are painted again rather than moved,
+// unless it says its rows paint alike.
+TEST_F(AAEditEditTest, ADescendantThatPaintsByRowHasTheRowsBelowAnEditPaintedAgain) {
+  class TStripedView : public TAAEdit {
+  public:
+    using TAAEdit::TAAEdit;
+    bool Alike = false;
+    void DrawBk(TAESurface& dc, const TAERect& rect, const TAEBrush& brush, int row) override {
+      TAAEdit::DrawBk(dc, rect, brush, row);
+      if (row % 2 == 1) dc.FrameRect(rect, brush);
+    }
+    bool RowsPaintAlike() const override { return Alike || TAAEdit::RowsPaintAlike(); }
+  };
+  for (const bool alike : {false, true}) {
+    TStripedView striped(services);
+    striped.Alike = alike;
+    aaedit_test::TTestWindowHost window{striped, 300, 200};
+    window.Open();
+    std::u16string text;
+    for (int i = 0; i < 100; ++i) text += u"line\r\n";
+    striped.SetText(text);
+    striped.CaretCol = 2;
+    striped.CaretRow = 3;
+    window.Invalidated.clear();
+    striped.InsertText(u"\r\n");
+    const int areaTop = striped.TopMargin + 4 * striped.LineHeight;
+    const TAERect below{0, areaTop, striped.ClientWidth, striped.ClientHeight};
+    const bool repainted =
+        std::find(window.Invalidated.begin(), window.Invalidated.end(), below) != window.Invalidated.end();
+    EXPECT_EQ(window.Scrolled.size(), alike ? 1u : 0u) << alike;
+    EXPECT_EQ(repainted, !alike) << alike;
+    striped.SetHost(nullptr);
+  }
+}
+
+// An edit that changes the line count sets the vertical position again
+// (the range changed), which places and reports the caret once more: an
+// Enter in the middle of the screen reports it twice, one on the last row
+// shown three times (the view then scrolls to keep it in sight).
+TEST_F(AAEditEditTest, AnEnterReportsTheCaretForTheEditAndForThePositionSetAgain) {
+  std::vector<Pos> moves;
+  view.OnMoveCaret = [&](TCustomAAEdit&, int col, int row) { moves.push_back({col, row}); };
+  std::u16string text;
+  for (int i = 0; i < 100; ++i) text += u"line\r\n";
+  Load(text);
+  view.SetVertPos(20 * view.LineHeight);
+  SetCaret(2, 24);
+  moves.clear();
+  Key(AE_VK_RETURN);
+  EXPECT_EQ(moves, (std::vector<Pos>(2, {0, 25})));
+  const int lastShown = view.YToRow(view.ClientHeight - 1) - 1;
+  SetCaret(2, lastShown);
+  moves.clear();
+  Key(AE_VK_RETURN);
+  EXPECT_EQ(moves, (std::vector<Pos>(3, {0, lastShown + 1})));
+}
+
 TEST_F(AAEditEditTest, InsertingSeveralLinesPutsTheCaretAfterTheLastOne) {
   Load(u"abcdef");
   SetCaret(3, 0);

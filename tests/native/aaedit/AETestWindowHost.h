@@ -207,6 +207,21 @@ public:
     Invalidated.push_back(strip);
   }
 
+  // The update region is what a test puts in Pending.
+  bool PendingUpdate(const aaedit::TAERect& area, aaedit::TAERect& bounds) override {
+    bool any = false;
+    for (const aaedit::TAERect& r : Pending) {
+      const aaedit::TAERect part{std::max(r.Left, area.Left), std::max(r.Top, area.Top), std::min(r.Right, area.Right),
+                                 std::min(r.Bottom, area.Bottom)};
+      if (part.Left >= part.Right || part.Top >= part.Bottom) continue;
+      bounds = any ? aaedit::TAERect{std::min(bounds.Left, part.Left), std::min(bounds.Top, part.Top),
+                                     std::max(bounds.Right, part.Right), std::max(bounds.Bottom, part.Bottom)}
+                   : part;
+      any = true;
+    }
+    return any;
+  }
+
   bool Focused() override { return HasFocus; }
   void SetFocus() override {
     ++SetFocusCalls;
@@ -305,6 +320,7 @@ public:
     int Dy = 0;
   };
   std::vector<TScroll> Scrolled;
+  std::vector<aaedit::TAERect> Pending;
   int ErasingInvalidations = 0;
   bool HasFocus = false;
   int SetFocusCalls = 0;
