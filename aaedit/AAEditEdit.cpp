@@ -276,6 +276,14 @@ void TCustomAAEdit::CaretOutOfReference() {
 }
 
 void TCustomAAEdit::AfterEdit(bool linesChanged) {
+  FinishEdit(linesChanged);
+  DoChangeText();
+}
+
+void TCustomAAEdit::FinishEdit(bool linesChanged) {
+  // The range and the position may both change below: each bar is set once,
+  // from where they end, before the change is reported.
+  const TBarBatch bars(*this);
   if (FLines.Count() == 0) AddLine(u"");
   CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
   CaretOutOfReference();
@@ -298,18 +306,16 @@ void TCustomAAEdit::AfterEdit(bool linesChanged) {
     // The new range moves the view only when it cuts the position off; an
     // unchanged position is set again as SetVertPos sets it (the caret
     // placed and reported, the bar's position), without repainting the text
-    // area, which the edit invalidated or moved where it changed, nor the
-    // bar, which UpdateScrollBars drew with its new range.
+    // area, which the edit invalidated or moved where it changed.
     if (ClampedVertPos(VertPos) != VertPos) {
       SetVertPos(VertPos);
     } else {
       UpdateCaret(false);
-      Window().SetScrollPos(AE_SB_VERT, VertPos, false);
+      SetBarPos(AE_SB_VERT, VertPos, false);
     }
     SetHorzPos(HorzPos);
   }
   ScrollToCaret();
-  DoChangeText();
 }
 
 void TCustomAAEdit::DoChangeText() {

@@ -144,22 +144,52 @@ void TCustomAAEdit::ChangeResolution(int dpi) {
   TopMargin = FShowRuler ? FRuler->Height() : ScalePx(4);
 }
 
-void TCustomAAEdit::PushVertRange() {
+TAEScrollInfo TCustomAAEdit::VertBarInfo() const {
   TAEScrollInfo info;
   info.Max = std::max(TextAreaHeight, (FLines.Count() + 3) * LineHeight);
   info.Page = static_cast<unsigned>(TextAreaHeight + 1);
   info.Pos = VertPos;
   info.TrackPos = VertPos;
-  Window().SetScrollInfo(AE_SB_VERT, info, true);
+  return info;
 }
 
-void TCustomAAEdit::PushHorzRange() {
+TAEScrollInfo TCustomAAEdit::HorzBarInfo() const {
   TAEScrollInfo info;
   info.Max = std::max(HorzExtent, ClientWidth - LeftMargin);
   info.Page = static_cast<unsigned>(ClientWidth - LeftMargin);
   info.Pos = HorzPos;
   info.TrackPos = HorzPos;
-  Window().SetScrollInfo(AE_SB_HORZ, info, true);
+  return info;
+}
+
+void TCustomAAEdit::PushVertRange() { SetBarInfo(AE_SB_VERT, VertBarInfo(), true); }
+
+void TCustomAAEdit::PushHorzRange() { SetBarInfo(AE_SB_HORZ, HorzBarInfo(), true); }
+
+void TCustomAAEdit::SetBarInfo(int bar, const TAEScrollInfo& info, bool redraw) {
+  if (FBarBatch > 0 && (bar == AE_SB_VERT || bar == AE_SB_HORZ)) {
+    FBarHeld[bar == AE_SB_VERT ? 0 : 1] = true;
+    return;
+  }
+  Window().SetScrollInfo(bar, info, redraw);
+}
+
+void TCustomAAEdit::SetBarPos(int bar, int pos, bool redraw) {
+  if (FBarBatch > 0 && (bar == AE_SB_VERT || bar == AE_SB_HORZ)) {
+    FBarHeld[bar == AE_SB_VERT ? 0 : 1] = true;
+    return;
+  }
+  Window().SetScrollPos(bar, pos, redraw);
+}
+
+TCustomAAEdit::TBarBatch::~TBarBatch() {
+  if (--FView.FBarBatch > 0) return;
+  // Nothing reached the bars since the batch opened: what they show is
+  // what they showed then, and the host draws a bar again only where its
+  // final state looks different.
+  if (FView.FBarHeld[0]) FView.Window().SetScrollInfo(AE_SB_VERT, FView.VertBarInfo(), true);
+  if (FView.FBarHeld[1]) FView.Window().SetScrollInfo(AE_SB_HORZ, FView.HorzBarInfo(), true);
+  FView.FBarHeld[0] = FView.FBarHeld[1] = false;
 }
 
 void TCustomAAEdit::UpdateScrollBars(bool vertical, bool horizontal) {
@@ -177,7 +207,7 @@ int TCustomAAEdit::ClampedVertPos(int pos) const {
 void TCustomAAEdit::SetVertPos(int pos) {
   VertPos = ClampedVertPos(pos);
   UpdateCaret(false);
-  Window().SetScrollPos(AE_SB_VERT, VertPos, true);
+  SetBarPos(AE_SB_VERT, VertPos, true);
   const TAERect textArea{0, TopMargin, ClientWidth, ClientHeight};
   FHost->InvalidateRect(&textArea, false);
 }
@@ -193,7 +223,7 @@ void TCustomAAEdit::SetHorzPos(int pos) {
   HorzPos = pos;
   UpdateCaret(false);
   UpdateRuler();
-  Window().SetScrollPos(AE_SB_HORZ, HorzPos, true);
+  SetBarPos(AE_SB_HORZ, HorzPos, true);
   FHost->InvalidateRect(nullptr, false);
 }
 

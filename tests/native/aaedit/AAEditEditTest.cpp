@@ -303,6 +303,54 @@ TEST_F(AAEditEditTest, AnEnterReportsTheCaretForTheEditAndForThePositionSetAgain
   EXPECT_EQ(moves, (std::vector<Pos>(3, {0, lastShown + 1})));
 }
 
+// An edit may change the vertical range and then the position (a paste
+// that scrolls to its end); the bar is set once, from where both end, and
+// an edit that changes neither leaves it alone.
+TEST_F(AAEditEditTest, AnEditSetsTheVerticalBarOnceFromItsFinalState) {
+  std::u16string paste;
+  for (int i = 0; i < 50; ++i) paste += u"pasted\r\n";
+  struct TCase {
+    const char* What;
+    int Row;  // of the caret; -1: the last row shown, 1000: the last line
+    std::function<void()> Edit;
+    int Sets;
+  };
+  const std::vector<TCase> cases = {
+      {"typed character", 24, [&] { Type(u"x"); }, 0},
+      {"Enter mid-screen", 24, [&] { Key(AE_VK_RETURN); }, 1},
+      {"Enter on the last row shown", -1, [&] { Key(AE_VK_RETURN); }, 1},
+      {"50-line paste that scrolls", 24,
+       [&] {
+         host.TheClipboard.HasUnicode = true;
+         host.TheClipboard.Unicode = paste;
+         view.PasteFromClipboard();
+       },
+       1},
+      {"Backspace joining at the end of the text", 1000, [&] { Key(AE_VK_BACK); }, 1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::u16string text;
+    for (int i = 0; i < 200; ++i) text += u"line\r\n";
+    Load(text);
+    if (c.Row == 1000) {
+      view.SetVertPos(INT_MAX);
+      SetCaret(0, view.Lines().Count() - 1);
+    } else {
+      view.SetVertPos(20 * view.LineHeight);
+      SetCaret(2, c.Row >= 0 ? c.Row : view.YToRow(view.ClientHeight - 1) - 1);
+    }
+    const int infos = host.SetScrollInfoCalls[AE_SB_VERT], positions = host.SetScrollPosCalls[AE_SB_VERT];
+    const int lines = view.Lines().Count();
+    c.Edit();
+    ASSERT_NE(view.Lines().Count() == lines, c.Sets == 1);
+    EXPECT_EQ(host.SetScrollInfoCalls[AE_SB_VERT] - infos + host.SetScrollPosCalls[AE_SB_VERT] - positions, c.Sets);
+    EXPECT_EQ(host.Bars[AE_SB_VERT].Max, std::max(view.TextAreaHeight, (view.Lines().Count() + 3) * view.LineHeight));
+    EXPECT_EQ(host.Bars[AE_SB_VERT].Pos, view.VertPos);
+    EXPECT_EQ(host.Bars[AE_SB_VERT].Page, static_cast<unsigned>(view.TextAreaHeight + 1));
+  }
+}
+
 TEST_F(AAEditEditTest, InsertingSeveralLinesPutsTheCaretAfterTheLastOne) {
   Load(u"abcdef");
   SetCaret(3, 0);
