@@ -2,6 +2,7 @@
 
 #include <imm.h>
 
+#include <cstring>
 #include <cwchar>
 #include <exception>
 #include <string>
@@ -363,7 +364,11 @@ bool TWin32AAEditHost::IsWindow(std::uintptr_t window) {
 }
 
 void TWin32AAEditHost::CreateCaret(int width, int height) {
-  if (FWnd) ::CreateCaret(FWnd, nullptr, width, height);
+  if (!FWnd) return;
+  if (FCaretMade && width == FCaretWidth && height == FCaretHeight) return;
+  FCaretMade = ::CreateCaret(FWnd, nullptr, width, height) != FALSE;
+  FCaretWidth = width;
+  FCaretHeight = height;
 }
 
 void TWin32AAEditHost::SetCaretPos(int x, int y) { ::SetCaretPos(x, y); }
@@ -376,7 +381,10 @@ void TWin32AAEditHost::HideCaret() {
   if (FWnd) ::HideCaret(FWnd);
 }
 
-void TWin32AAEditHost::DestroyCaret() { ::DestroyCaret(); }
+void TWin32AAEditHost::DestroyCaret() {
+  ::DestroyCaret();
+  FCaretMade = false;
+}
 
 // ---------------------------------------------------------------------------
 // IME, cursor, keys, default processing
@@ -391,7 +399,9 @@ void TWin32AAEditHost::SetImeCompositionWindow(int x, int y, const aaedit::TAEFo
   form.ptCurrentPos.y = y;
   ImmSetCompositionWindow(imc.get(), &form);
   LOGFONTW lf = LogFontOf(font, FDpi > 0 ? FDpi : WindowResolution());
-  ImmSetCompositionFontW(imc.get(), &lf);
+  if (FImeFontSet && std::memcmp(&lf, &FImeFont, sizeof lf) == 0) return;
+  FImeFontSet = ImmSetCompositionFontW(imc.get(), &lf) != FALSE;
+  FImeFont = lf;
 }
 
 bool TWin32AAEditHost::ApplyCursor(HWND wnd, LPARAM hitTest) {
@@ -476,6 +486,9 @@ LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARA
             DetachView();
           }
           if (msg == WM_DPICHANGED_AFTERPARENT) DpiChanged();
+          // A caret or a composition font of the focus before belongs to
+          // the past: made again when asked for.
+          if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) FCaretMade = FImeFontSet = false;
           aaedit::TAEMessage message;
           message.Msg = msg;
           message.WParam = static_cast<std::uintptr_t>(wParam);
@@ -486,6 +499,7 @@ LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARA
         [this](const std::u16string& message) { ReportError(message); });
   }
   if (msg == WM_NCDESTROY) {
+    FCaretMade = FImeFontSet = false;
     ReleaseMeasureDC();
     SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
     if (FWnd == wnd) FWnd = nullptr;

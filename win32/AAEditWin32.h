@@ -172,6 +172,16 @@ private:
   // The window is being destroyed (the view has already let go of it).
   bool FDestroying = false;
   aaedit::TAECursor FCursor = aaedit::TAECursor::IBeam;
+  // The caret this window made and its size, while it has it (the focus
+  // brings a new one and takes it away): the view asks for it again after
+  // every edit, and one of the same size is kept rather than made anew.
+  bool FCaretMade = false;
+  int FCaretWidth = 0;
+  int FCaretHeight = 0;
+  // The composition font last given to the input context while the window
+  // has the focus (another window may set the thread's context meanwhile).
+  bool FImeFontSet = false;
+  LOGFONTW FImeFont{};
   PAINTSTRUCT FPaint{};
   std::unique_ptr<TGdiSurface> FPaintSurface;
   std::unique_ptr<TWin32Clipboard> FClipboard;

@@ -500,6 +500,52 @@ TEST_F(AAEditWindow, TheSystemCaretLivesWhileTheViewHasTheFocus) {
   EXPECT_EQ(GetFocus(), Host->Handle());
 }
 
+// The caret is kept from edit to edit while the view has the focus: it must
+// still be the view's, of the view's size, wherever the edits put it, also
+// after another control had the focus and its own caret in between.
+TEST_F(AAEditWindow, TheCaretFollowsEditsAndComesBackWithTheFocus) {
+  aaedit::TExAAEdit& view = MakeBoardView();
+  view.SetText(u"abc\ndef");
+  HWND other = CreateWindowExW(0, L"EDIT", L"x", WS_CHILD | WS_VISIBLE, 0, 300, 100, 20, Parent, nullptr,
+                               GetModuleHandleW(nullptr), nullptr);
+  ASSERT_NE(other, nullptr);
+  const auto expectCaretAtTheViews = [&](const char* when) {
+    SCOPED_TRACE(when);
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
+    EXPECT_EQ(info.hwndCaret, Host->Handle());
+    EXPECT_EQ(info.rcCaret.left, view.CaretX);
+    EXPECT_EQ(info.rcCaret.top, view.CaretY);
+    EXPECT_EQ(info.rcCaret.right - info.rcCaret.left, view.CaretWidth);
+    EXPECT_EQ(info.rcCaret.bottom - info.rcCaret.top, view.CharHeight);
+  };
+  SetFocus(Host->Handle());
+  SendMessageW(Host->Handle(), WM_CHAR, L'x', 1);
+  SendMessageW(Host->Handle(), WM_KEYDOWN, VK_RETURN, 1);
+  EXPECT_EQ(view.CaretRow, 1);
+  expectCaretAtTheViews("after typing");
+  SetFocus(other);
+  GUITHREADINFO info{};
+  info.cbSize = sizeof(info);
+  ASSERT_TRUE(GetGUIThreadInfo(GetCurrentThreadId(), &info));
+  EXPECT_EQ(info.hwndCaret, other);
+  SetFocus(Host->Handle());
+  expectCaretAtTheViews("with the focus back");
+  SendMessageW(Host->Handle(), WM_CHAR, L'y', 1);
+  expectCaretAtTheViews("typing again");
+  // A larger font: a taller caret.
+  const int before = view.CharHeight;
+  aaedit::TAEFont font = view.Font();
+  font.Size = 24;
+  view.SetFont(font);
+  view.RefreshView();
+  ASSERT_GT(view.CharHeight, before);
+  SendMessageW(Host->Handle(), WM_CHAR, L'z', 1);
+  expectCaretAtTheViews("in a larger font");
+  DestroyWindow(other);
+}
+
 TEST_F(AAEditWindow, TheCursorOverTheTextIsTheViewsShape) {
   aaedit::TExAAEdit& view = MakeBoardView();
   view.SetText(u"abc\ndef");
