@@ -125,7 +125,7 @@ step "Windows tests under Wine"
 if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   ORISKEL_WINE_BENCH=1 bash scripts/wine-tests.sh build/x86_64 >"$logs/wine.log" 2>&1
   status=$?
-  tr -d '\r' <"$logs/wine.log" | grep -E '^\[  (PASSED|FAILED) |^log append|^bare edit|^repaint|^typing|^pasting|^  (view|EDIT|RichEdit)[:,/ ]|^edits with|^ +typed character|^memory|^\| (checks|program|bare EDIT)|^\|---' | head -n 90
+  tr -d '\r' <"$logs/wine.log" | grep -E '^\[  (PASSED|FAILED) |^log append|^bare edit|^repaint|^typing|^pasting|^  (view|EDIT|RichEdit)[:,/ ]|^edits with|^ +typed character|^edit bench|^wine-tests.sh: the edit bench|^memory|^\| (checks|program|bare EDIT)|^\|---' | head -n 90
   [ "$status" -eq 0 ] || { show_failures "$logs/wine.log"; tail -n 20 "$logs/wine.log"; }
   count_gtest "Wine tests" "$logs/wine.log" "$status"
 else

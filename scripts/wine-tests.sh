@@ -87,10 +87,17 @@ fi
 if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_paint_bench.exe" ]; then
   "$WINE64" "$(dirname "$exe")/oriskel_paint_bench.exe"
 fi
-# Figures only (ORISKEL_WINE_BENCH=1): edits with their repaint in the view
-# against Wine's EDIT and RichEdit controls.
+# Figures (ORISKEL_WINE_BENCH=1): edits with their repaint in the view
+# against Wine's EDIT and RichEdit controls. The bench also checks that every
+# edit changed each control's text as it should: when one did not, it fails,
+# and so does this run.
 if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_edit_bench.exe" ]; then
   "$WINE64" "$(dirname "$exe")/oriskel_edit_bench.exe"
+  bench_status=$?
+  if [ "$bench_status" -ne 0 ]; then
+    echo "wine-tests.sh: the edit bench failed (status $bench_status)" >&2
+    [ "$status" -eq 0 ] && status=$bench_status
+  fi
 fi
 # Figures only (ORISKEL_WINE_BENCH=1): the memory 100,000 lines take in the
 # view against EDIT.

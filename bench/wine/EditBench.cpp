@@ -5,9 +5,15 @@
 // row on screen. One sample is the key's messages as TranslateMessage would
 // deliver them (WM_KEYDOWN, then WM_CHAR where the key types one), or
 // WM_PASTE, followed by UpdateWindow, so that the repaint the edit caused is
-// part of it. Between samples the edit is undone and the caret put back,
-// outside the time. Each figure is the fastest of kSamples in each of
-// kRounds rounds, the controls taking turns.
+// part of it. After each sample the bench checks that the text changed as
+// the edit should (a control that ignored it fails the bench); between
+// samples the edit is undone and the caret put back, outside the time.
+//
+// Every control is loaded once, in a frame of its own, and the controls take
+// turns sample by sample: kRounds rounds of kSamples turns, the control whose
+// turn it is raised above the others. For each control and edit the bench
+// prints the fastest and the median sample, and the spread of the rounds'
+// fastest samples.
 //
 // Edits: a typed character, Backspace, Enter, and a paste of 50 lines, at
 // 10,000 lines for all three and at 100,000 lines for the view (Wine's
@@ -41,8 +47,8 @@ using namespace oriskel_bench;
 constexpr int kWidth = 1280;
 constexpr int kHeight = 800;
 constexpr int kSamples = 21;
-// Rounds in which the controls take turns; a figure is the fastest of
-// kRounds x kSamples.
+// Rounds of kSamples turns; the spread of their fastest samples shows how
+// much a figure moves within one run.
 constexpr int kRounds = 3;
 constexpr int kPasteLines = 50;
 // The caret's column in its row.
@@ -231,53 +237,75 @@ void Settle(HWND wnd) {
   Pump();
 }
 
-// The fastest time in ms of each edit at the caret in the middle of a
-// document of `lines` lines.
-std::vector<double> MeasureEdits(TControl& control, int lines) {
-  std::vector<double> best(eEditCount, 1e300);
+// A control under test, loaded once, in a frame of its own.
+struct TSubject {
+  const char* Name;
+  const char* Label;
+  int Lines;
+  std::unique_ptr<TFrame> Frame;
+  std::unique_ptr<TControl> Control;
+  // Per edit: every sample, and the fastest of each round (ms).
+  std::vector<std::vector<double>> Samples = std::vector<std::vector<double>>(eEditCount);
+  std::vector<std::vector<double>> RoundBest = std::vector<std::vector<double>>(eEditCount);
+  // The first edit that did not change the text as it should.
+  std::string Fault;
+};
+
+// Lines and code units (line breaks left out) of a control's text.
+struct TShape {
+  int Lines;
+  long long Length;
+  bool operator==(const TShape& o) const { return Lines == o.Lines && Length == o.Length; }
+};
+
+TShape ShapeOf(TControl& control) { return {control.LineCount(), control.TextLength()}; }
+
+// One turn of `subject`: each edit once at the caret in the middle of its
+// document, timed with its repaint, checked, and undone.
+void Turn(TSubject& subject, int round, const TShape& paste) {
+  TControl& control = *subject.Control;
   HWND wnd = control.Wnd();
-  const int row = lines / 2;
-  const auto timed = [&](TEdit edit, const std::function<void()>& action) {
+  SetWindowPos(subject.Frame->Wnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+  SetFocus(wnd);
+  const int row = subject.Lines / 2;
+  const auto timed = [&](TEdit edit, const std::function<void()>& action, TShape expected) {
     const double start = Now();
     action();
     UpdateWindow(wnd);
-    best[edit] = std::min(best[edit], (Now() - start) * 1e3);
+    const double ms = (Now() - start) * 1e3;
     Pump();
+    subject.Samples[edit].push_back(ms);
+    std::vector<double>& best = subject.RoundBest[edit];
+    if (best.size() <= static_cast<std::size_t>(round)) best.resize(static_cast<std::size_t>(round) + 1, 1e300);
+    best[static_cast<std::size_t>(round)] = std::min(best[static_cast<std::size_t>(round)], ms);
+    const TShape got = ShapeOf(control);
+    if (!(got == expected) && subject.Fault.empty())
+      subject.Fault = std::string(kEditNames[edit]) + " left " + std::to_string(got.Lines) + " lines of " +
+                      std::to_string(got.Length) + " code units, not " + std::to_string(expected.Lines) + " of " +
+                      std::to_string(expected.Length);
   };
-  for (int i = 0; i < kSamples; ++i) {
-    control.PlaceCaret(kCaretCol, row);
-    Settle(wnd);
-    timed(eType, [&] { Key(wnd, 'X', L'x'); });
-    timed(eBack, [&] { Key(wnd, VK_BACK, L'\b'); });
-    timed(eEnter, [&] { Key(wnd, VK_RETURN, L'\r'); });
-    Key(wnd, VK_BACK, L'\b');
-    control.PlaceCaret(kCaretCol, row);
-    Settle(wnd);
-    const auto before = control.Caret();
-    timed(ePaste, [&] { SendMessageW(wnd, WM_PASTE, 0, 0); });
-    control.DeleteBetween(before, control.Caret());
-    Settle(wnd);
-  }
-  return best;
+  control.PlaceCaret(kCaretCol, row);
+  Settle(wnd);
+  const TShape loaded = ShapeOf(control);
+  timed(eType, [&] { Key(wnd, 'X', L'x'); }, {loaded.Lines, loaded.Length + 1});
+  timed(eBack, [&] { Key(wnd, VK_BACK, L'\b'); }, loaded);
+  timed(eEnter, [&] { Key(wnd, VK_RETURN, L'\r'); }, {loaded.Lines + 1, loaded.Length});
+  Key(wnd, VK_BACK, L'\b');
+  control.PlaceCaret(kCaretCol, row);
+  Settle(wnd);
+  const auto before = control.Caret();
+  timed(ePaste, [&] { SendMessageW(wnd, WM_PASTE, 0, 0); },
+        {loaded.Lines + paste.Lines - 1, loaded.Length + paste.Length});
+  control.DeleteBetween(before, control.Caret());
+  Settle(wnd);
+  if (!(ShapeOf(control) == loaded) && subject.Fault.empty()) subject.Fault = "the edits were not undone";
 }
 
 using TMake = std::function<std::unique_ptr<TControl>(HWND parent)>;
 
-std::vector<double> Run(const TMake& make, HWND frame, int lines, const char* name) {
-  const std::unique_ptr<TControl> made = make(frame);
-  TControl& control = *made;
-  control.Load(aaedit_bench::ArtLinesText(lines, 40, 21));
-  Settle(control.Wnd());
-  const int count = control.LineCount();
-  const long long length = control.TextLength();
-  std::vector<double> figures = MeasureEdits(control, lines);
-  // Each edit was undone: a control that ignored one of the messages would
-  // show it here.
-  if (control.LineCount() != count || control.TextLength() != length) {
-    std::printf("edit bench: %s: the edits left %d lines of %lld code units, not %d of %lld\n", name,
-                control.LineCount(), control.TextLength(), count, length);
-  }
-  return figures;
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
 }  // namespace
@@ -292,28 +320,23 @@ int main() {
     wc.lpszClassName = L"OriskelEditBench";
     if (!RegisterClassExW(&wc)) return 1;
     LoadLibraryW(L"msftedit.dll");
-    TFrame frame;
-    if (!PutOnClipboard(frame.Wnd(), aaedit_bench::ArtLinesText(kPasteLines, 40, 21))) {
-      std::printf("edit bench: cannot put the paste on the clipboard\n");
-      return 1;
+    const std::u16string pasteText = aaedit_bench::ArtLinesText(kPasteLines, 40, 21);
+    TShape paste{1, 0};
+    for (char16_t c : pasteText) {
+      if (c == u'\n') ++paste.Lines;
+      else if (c != u'\r') ++paste.Length;
+    }
+    {
+      TFrame owner;
+      if (!PutOnClipboard(owner.Wnd(), pasteText)) {
+        std::printf("edit bench: cannot put the paste on the clipboard\n");
+        return 1;
+      }
     }
 
-    struct TRow {
-      const char* Name;
-      std::vector<double> Figures;
-    };
     const TMake makeView = [](HWND p) { return std::unique_ptr<TControl>(new TViewControl(p)); };
     const TMake makeEdit = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"EDIT")); };
     const TMake makeRich = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"RICHEDIT50W")); };
-    // A first pass of each control over a short text, not counted: the
-    // first control measured would otherwise pay for what the process sets
-    // up once (fonts, caret, the classes' first windows).
-    for (const TMake* make : {&makeView, &makeEdit, &makeRich}) Run(*make, frame.Wnd(), 1000, "warm-up");
-    // Under Wine and Xvfb the cost of getting a repaint to the screen moves
-    // between two levels for stretches of a run (the same edit measured
-    // 0.35 ms in one stretch and 1.5 ms in another). The controls take turns
-    // in rounds, each row keeping its fastest, so that no row is measured
-    // only in a slow stretch.
     struct TConfig {
       const char* Name;
       const TMake* Make;
@@ -324,38 +347,79 @@ int main() {
                                {"view, 100000 lines", &makeView, 100000, "view"},
                                {"EDIT, 10000 lines", &makeEdit, 10000, "EDIT"},
                                {"RichEdit, 10000 lines", &makeRich, 10000, "RichEdit"}};
-    std::vector<TRow> rows;
-    for (const TConfig& config : configs) rows.push_back({config.Name, std::vector<double>(eEditCount, 1e300)});
+    // A first turn of each control over a short text, not counted: the
+    // first control measured would otherwise pay for what the process sets
+    // up once (fonts, caret, the classes' first windows).
+    for (const TConfig& config : configs) {
+      TSubject warm{"warm-up", config.Label, 1000, std::make_unique<TFrame>(), nullptr};
+      warm.Control = (*config.Make)(warm.Frame->Wnd());
+      warm.Control->Load(aaedit_bench::ArtLinesText(warm.Lines, 40, 21));
+      Settle(warm.Control->Wnd());
+      Turn(warm, 0, paste);
+    }
+    std::vector<TSubject> subjects;
+    for (const TConfig& config : configs) {
+      subjects.push_back({config.Name, config.Label, config.Lines, std::make_unique<TFrame>(), nullptr});
+      TSubject& s = subjects.back();
+      s.Control = (*config.Make)(s.Frame->Wnd());
+      s.Control->Load(aaedit_bench::ArtLinesText(s.Lines, 40, 21));
+      Settle(s.Control->Wnd());
+    }
+    // Under Wine and Xvfb the cost of getting a repaint to the screen moves
+    // between two levels for stretches of a run (the same edit measured
+    // 0.35 ms in one stretch and 1.5 ms in another): turn by turn, every
+    // control meets the same stretches.
     for (int round = 0; round < kRounds; ++round)
-      for (std::size_t c = 0; c < rows.size(); ++c) {
-        const std::vector<double> figures = Run(*configs[c].Make, frame.Wnd(), configs[c].Lines, configs[c].Label);
-        for (std::size_t e = 0; e < figures.size(); ++e) rows[c].Figures[e] = std::min(rows[c].Figures[e], figures[e]);
-      }
+      for (int i = 0; i < kSamples; ++i)
+        for (TSubject& s : subjects) Turn(s, round, paste);
 
-    std::printf("edits with their repaint (Wine, real windows, %dx%d, board font, caret mid-screen; fastest of %d in "
-                "%d rounds, ms):\n",
+    std::printf("edits with their repaint (Wine, real windows, %dx%d, board font, caret mid-screen; %d samples in %d "
+                "rounds, the controls taking turns sample by sample; ms; spread: the rounds' fastest, lowest-highest):\n",
                 kWidth, kHeight, kRounds * kSamples, kRounds);
-    std::printf("  %-24s", "");
+    std::printf("  %-32s", "");
     for (const char* name : kEditNames) std::printf("%16s", name);
     std::printf("\n");
-    for (const TRow& row : rows) {
-      std::printf("  %-24s", row.Name);
-      for (double v : row.Figures) std::printf("%16.2f", v);
+    std::vector<std::vector<double>> fastest, median;
+    for (const TSubject& s : subjects) {
+      std::vector<double> f, m;
+      for (int e = 0; e < eEditCount; ++e) {
+        f.push_back(*std::min_element(s.Samples[e].begin(), s.Samples[e].end()));
+        m.push_back(Median(s.Samples[e]));
+      }
+      fastest.push_back(f);
+      median.push_back(m);
+      std::printf("  %-32s", (std::string(s.Name) + ", fastest").c_str());
+      for (double v : f) std::printf("%16.2f", v);
+      std::printf("\n  %-32s", (std::string(s.Name) + ", median").c_str());
+      for (double v : m) std::printf("%16.2f", v);
+      std::printf("\n  %-32s", (std::string(s.Name) + ", spread").c_str());
+      for (int e = 0; e < eEditCount; ++e) {
+        const auto range = std::minmax_element(s.RoundBest[e].begin(), s.RoundBest[e].end());
+        char cell[40];
+        std::snprintf(cell, sizeof cell, "%.2f-%.2f", *range.first, *range.second);
+        std::printf("%16s", cell);
+      }
       std::printf("\n");
     }
-    const std::vector<double>& view = rows[0].Figures;
-    const std::vector<double>& view100k = rows[1].Figures;
-    const std::vector<double>& edit = rows[2].Figures;
-    const std::vector<double>& rich = rows[3].Figures;
-    const auto ratios = [](const char* label, const std::vector<double>& a, const std::vector<double>& b,
+    const auto ratios = [](const std::string& label, const std::vector<double>& a, const std::vector<double>& b,
                            const char* goal) {
-      std::printf("  %-24s", label);
+      std::printf("  %-32s", label.c_str());
       for (std::size_t i = 0; i < a.size(); ++i) std::printf("%15.2fx", a[i] / b[i]);
       std::printf("  %s\n", goal);
     };
-    ratios("view / RichEdit", view, rich, "(goal: at most 1, Enter and paste at most 0.8)");
-    ratios("view / EDIT", view, edit, "");
-    ratios("view 100000 / 10000", view100k, view, "(goal: at most 1.5)");
+    ratios("view / RichEdit, fastest", fastest[0], fastest[3], "(goal: 0.8, 0.6, 0.4, 0.4)");
+    ratios("view / RichEdit, median", median[0], median[3], "");
+    ratios("view / EDIT, fastest", fastest[0], fastest[2], "");
+    ratios("view 100000 / 10000, fastest", fastest[1], fastest[0], "(goal: at most 1.2)");
+    ratios("view 100000 / 10000, median", median[1], median[0], "");
+
+    bool failed = false;
+    for (const TSubject& s : subjects)
+      if (!s.Fault.empty()) {
+        std::printf("edit bench: FAILED: %s: %s\n", s.Name, s.Fault.c_str());
+        failed = true;
+      }
+    if (failed) return 2;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "edit bench: %s\n", e.what());
     return 1;
