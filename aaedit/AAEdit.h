@@ -502,8 +502,10 @@ public:
   void DeleteBack();
   void DeleteForward();
   void AfterEdit(bool linesChanged);
-  // AfterEdit's steps before the change is reported.
+  // AfterEdit's steps before the change is reported, with the scroll bars
+  // set once at their end.
   void FinishEdit(bool linesChanged);
+  void FinishEditSteps(bool linesChanged);
   void DoChangeText();
   void AddLine(std::u16string_view text);
 
@@ -732,22 +734,13 @@ protected:
   // What each bar shows: range, page and position.
   TAEScrollInfo VertBarInfo() const;
   TAEScrollInfo HorzBarInfo() const;
-  // Every change of a bar goes through these two. While a batch is open the
-  // change is held, and the bar is set once, from its final state, when the
-  // outermost batch closes: drawing a bar for every intermediate range or
-  // position can cost more than the edit itself.
+  // Every change of a bar goes through these two. While a batch is open
+  // (FBarBatch above 0) the change is held, and the bar is set once, from
+  // its final state, by SetHeldBars when the batch closes: drawing a bar for
+  // every intermediate range or position can cost more than the edit itself.
   void SetBarInfo(int bar, const TAEScrollInfo& info, bool redraw);
   void SetBarPos(int bar, int pos, bool redraw);
-  class TBarBatch {
-  public:
-    explicit TBarBatch(TCustomAAEdit& view) : FView(view) { ++FView.FBarBatch; }
-    ~TBarBatch();
-    TBarBatch(const TBarBatch&) = delete;
-    TBarBatch& operator=(const TBarBatch&) = delete;
-
-  private:
-    TCustomAAEdit& FView;
-  };
+  void SetHeldBars();
   int FBarBatch = 0;
   // The bars (vertical, horizontal) changed while the batch is open.
   bool FBarHeld[2] = {false, false};

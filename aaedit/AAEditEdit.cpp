@@ -281,9 +281,20 @@ void TCustomAAEdit::AfterEdit(bool linesChanged) {
 }
 
 void TCustomAAEdit::FinishEdit(bool linesChanged) {
-  // The range and the position may both change below: each bar is set once,
-  // from where they end, before the change is reported.
-  const TBarBatch bars(*this);
+  // The range and the position may both change in these steps: each bar is
+  // set once, from where they end, before the change is reported. A step
+  // that fails leaves its bars held for the next setting.
+  ++FBarBatch;
+  try {
+    FinishEditSteps(linesChanged);
+  } catch (...) {
+    --FBarBatch;
+    throw;
+  }
+  if (--FBarBatch == 0) SetHeldBars();
+}
+
+void TCustomAAEdit::FinishEditSteps(bool linesChanged) {
   if (FLines.Count() == 0) AddLine(u"");
   CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
   CaretOutOfReference();

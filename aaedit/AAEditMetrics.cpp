@@ -182,14 +182,18 @@ void TCustomAAEdit::SetBarPos(int bar, int pos, bool redraw) {
   Window().SetScrollPos(bar, pos, redraw);
 }
 
-TCustomAAEdit::TBarBatch::~TBarBatch() {
-  if (--FView.FBarBatch > 0) return;
-  // Nothing reached the bars since the batch opened: what they show is
-  // what they showed then, and the host draws a bar again only where its
-  // final state looks different.
-  if (FView.FBarHeld[0]) FView.Window().SetScrollInfo(AE_SB_VERT, FView.VertBarInfo(), true);
-  if (FView.FBarHeld[1]) FView.Window().SetScrollInfo(AE_SB_HORZ, FView.HorzBarInfo(), true);
-  FView.FBarHeld[0] = FView.FBarHeld[1] = false;
+void TCustomAAEdit::SetHeldBars() {
+  // Nothing reached the bars since the batch opened: what they show is what
+  // they showed then, and the host draws a bar again only where its final
+  // state looks different.
+  if (FBarHeld[0]) {
+    FBarHeld[0] = false;
+    Window().SetScrollInfo(AE_SB_VERT, VertBarInfo(), true);
+  }
+  if (FBarHeld[1]) {
+    FBarHeld[1] = false;
+    Window().SetScrollInfo(AE_SB_HORZ, HorzBarInfo(), true);
+  }
 }
 
 void TCustomAAEdit::UpdateScrollBars(bool vertical, bool horizontal) {
