@@ -172,9 +172,9 @@ struct TCheckJob {
           return;
         }
         if (status != 200) {
-          // Rewritten (a 206 of other bytes, or 416: shorter than the
-          // copy's last line): the whole dat again, within what is left of
-          // the deadline.
+          // Rewritten (a 206 of other bytes, or a 416: the dat now ends
+          // before the copy's last line starts): the whole dat again,
+          // within what is left of the deadline.
           Http->SetRangeStart(std::nullopt);
           if (Limits.DeadlineMs != 0) {
             const auto spent = static_cast<std::uint64_t>(
