@@ -249,6 +249,35 @@ TEST(DeltaCheckTest, EveryCaseEndsAsTheWholeDownloadDoes) {
   }
 }
 
+// What a delta check cannot see, as the README and the guide say: a response
+// before the last line rewritten to exactly its own length, the last line
+// untouched, passes for growth, and the old text stays until a whole download.
+TEST(DeltaCheckTest, ARewriteOfTheSameLengthBeforeTheLastLineIsNotSeen) {
+  TWatcher whole(false), delta(true);
+  for (TWatcher* w : {&whole, &delta}) {
+    w->Board.Dat = Lines(1, 4);
+    w->Board.Stamp = 1;
+    w->form.CheckDat();
+    w->Board.Dat = WithSecondRewritten(0) + Lines(5, 5);
+    w->Board.Stamp = 2;
+    w->form.CheckDat();
+  }
+  EXPECT_EQ(delta.Board.Codes.back(), 206);
+  ASSERT_EQ(delta.form.FItems.Count(), 5);
+  ASSERT_EQ(whole.form.FItems.Count(), 5);
+  EXPECT_EQ(whole.form.FItems.Items(1).Name, U("書き直し"));
+  EXPECT_EQ(delta.form.FItems.Items(1).Name, U("名無しさん"));
+  // A new address reads it whole again.
+  delta.form.Edit1.SetText(u"http://b.example/test/read.cgi/board/1000000002/");
+  delta.form.CheckDat();
+  delta.form.Edit1.SetText(kAddress);
+  delta.Board.Stamp = 3;
+  delta.form.CheckDat();
+  EXPECT_EQ(delta.Board.Codes.back(), 200);
+  ASSERT_EQ(delta.form.FItems.Count(), 5);
+  EXPECT_EQ(delta.form.FItems.Items(1).Name, U("書き直し"));
+}
+
 TEST(DeltaCheckTest, AfterAWholeDownloadACheckAsksForTheKeptLastLineAndWhatFollows) {
   TWatcher w(true);
   w.Board.Dat = Lines(1, 4);
