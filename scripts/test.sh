@@ -49,7 +49,16 @@ count_plain() {  # name log status
   elif [ "$3" -ne 0 ] || [ -z "$p" ]; then tail -n 30 "$2"; fail 1 "$1 (exit status $3)"; fi
 }
 
-step() { echo; echo "== $*"; }
+# Each step's heading; the time the one before it took goes to the end of
+# the run, where the slow steps can be seen together.
+step_name=
+step_started=$SECONDS
+step_times=()
+step_done() {
+  [ -n "$step_name" ] && step_times+=("$(printf '%5d s  %s' $((SECONDS - step_started)) "$step_name")")
+  step_started=$SECONDS
+}
+step() { step_done; step_name=$*; echo; echo "== $*"; }
 
 step "set-up"
 bash scripts/setup.sh || { echo "set-up failed"; echo "0 passed, 1 failed"; exit 1; }
@@ -178,6 +187,10 @@ else
   fail 1 "Windows archives (scripts/package.sh failed)"
 fi
 
+step_done
+echo
+echo "== time per step"
+printf '%s\n' "${step_times[@]}"
 echo
 if [ ${#failures[@]} -gt 0 ]; then
   echo "failed: ${failures[*]}"
