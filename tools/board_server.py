@@ -286,14 +286,82 @@ def load_fixtures(state, folder):
     return count
 
 
+# The demo's first thread is short: response 1 sets its limit (as boards do
+# with VIPQ2_EXTDAT), so the thread ends in about a minute with the board's
+# "Over 1000 Thread" line, and its next thread appears in the board's
+# subject.txt.
+DEMO_LIMIT = 15
+DEMO_TITLE = "【観測】Oriskel動作確認スレ その%d"
+
+
+def demo_thread_lines(title, limit=None):
+    """The first three responses of a demo thread; with `limit`, response 1
+    carries it."""
+    body = "一つ目のレス。 <br> 二行目。"
+    if limit is not None:
+        body += " <br>  <br> VIPQ2_EXTDAT: none:none:%d:512:: EXT was configured" % limit
+    return [
+        dat_line("名無しさん", "sage", body, title),
+        dat_line("名無しさん", "", "&gt;&gt;1 二つ目のレス。"),
+        dat_line("観測者", "sage", "三つ目のレス。"),
+    ]
+
+
+def demo_end_line(next_key):
+    """The board's last line of a full thread."""
+    return ("1001<><>Over 1000 Thread<> このスレッドは上限に達しました。 <br> "
+            "新しいスレッドを立ててください。 <br> 次スレ: /test/read.cgi/%s/%s/ <>" % (DEMO_BOARD, next_key))
+
+
+def demo_start(state, key, title, limit):
+    """Creates a demo thread unless one of that key exists (a fixture);
+    True when it was created."""
+    with state.lock:
+        if (DEMO_BOARD, key) in state.threads:
+            return False
+        state.threads[(DEMO_BOARD, key)] = Thread(demo_thread_lines(title, limit), int(time.time()))
+        state.demo_threads = getattr(state, "demo_threads", []) + [(key, title)]
+        return True
+
+
+def demo_subject(state):
+    """The demo board's subject.txt (newest thread first) and its
+    Last-Modified, or None while the demo made no thread."""
+    with state.lock:
+        listed = getattr(state, "demo_threads", [])
+        if not listed:
+            return None
+        lines, lastmod = [], 0
+        for key, title in reversed(listed):
+            th = state.threads.get((DEMO_BOARD, key))
+            if th is None:
+                continue
+            lines.append("%s.dat<>%s (%d)\n" % (key, title, th.response_count()))
+            lastmod = max(lastmod, th.last_modified)
+    return "".join(lines).encode(DAT_ENCODING, errors="replace"), lastmod
+
+
 def demo_loop(state, interval):
-    """Grow the demo thread by one response per interval, up to the limit."""
-    state.ensure(DEMO_BOARD, DEMO_KEY, "【観測】Oriskel動作確認スレ その1")
+    """Grow the demo thread by one response per interval. A thread the demo
+    made itself ends at DEMO_LIMIT and the demo goes on in its next thread,
+    up to the board's limit; a fixture's thread stops at the limit."""
+    key, part = DEMO_KEY, 1
+    limit = DEMO_LIMIT if demo_start(state, key, DEMO_TITLE % part, DEMO_LIMIT) else DEMO_MAX_RESPONSES
     turn = 0
     while not state.stop.wait(interval):
+        if limit < DEMO_MAX_RESPONSES and state.snapshot(DEMO_BOARD, key) is not None:
+            with state.lock:
+                full = state.threads[(DEMO_BOARD, key)].response_count() >= limit
+            if full:
+                # The key of a thread is its creation time.
+                next_key = str(max(int(time.time()), int(key) + 1))
+                state.append(DEMO_BOARD, key, [demo_end_line(next_key)])
+                part += 1
+                demo_start(state, next_key, DEMO_TITLE % part, None)
+                key, limit = next_key, DEMO_MAX_RESPONSES
+                continue
         name, mail, body = DEMO_RESPONSES[turn % len(DEMO_RESPONSES)]
-        if state.append(DEMO_BOARD, DEMO_KEY, [dat_line(name, mail, body)],
-                        limit=DEMO_MAX_RESPONSES):
+        if state.append(DEMO_BOARD, key, [dat_line(name, mail, body)], limit=limit):
             turn += 1
 
 
@@ -406,7 +474,18 @@ class BoardHandler(BaseHTTPRequestHandler):
         if m:
             self.control(m.group(1), m.group(2), m.group(3), parse_qs(url.query))
             return
+        if url.path == "/%s/subject.txt" % DEMO_BOARD and self.serve_demo_subject():
+            return
         self.reply_text(404, "404 Not Found\n")
+
+    def serve_demo_subject(self):
+        """The demo board's thread list; False when the demo made none."""
+        listing = demo_subject(self.state)
+        if listing is None:
+            return False
+        body, lastmod = listing
+        self.reply_dat(body, lastmod)
+        return True
 
     # --- dat -------------------------------------------------------------
 

@@ -514,6 +514,58 @@ class DemoAndFixturesTests(unittest.TestCase):
         self.assertEqual(len(self.lines()[0]), 1000)
 
 
+class DemoEndTests(unittest.TestCase):
+    """The demo's own thread (no fixture of its key) ends at its small limit
+    and its next thread appears in the board's subject.txt."""
+
+    def setUp(self):
+        self.dir = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, self.dir)
+        self.server = ServerProcess("--demo", "--demo-interval", "0.05", "--fixtures", self.dir)
+        self.addCleanup(self.server.stop)
+
+    def subject(self, headers=None):
+        return self.server.request("GET", "/test/subject.txt", headers=headers)
+
+    def test_the_thread_ends_and_its_next_thread_is_listed(self):
+        status, _, body = self.server.dat("test", "1000000001")
+        self.assertEqual(status, 200)
+        first = body.decode("cp932").split("\n")[0].split("<>")
+        self.assertRegex(first[3], r"VIPQ2_EXTDAT: none:none:(\d+):512::")
+        limit = int(re.search(r"none:none:(\d+):", first[3]).group(1))
+        self.assertEqual(first[4], "【観測】Oriskel動作確認スレ その1")
+
+        deadline = time.monotonic() + 30
+        listing = []
+        while time.monotonic() < deadline:
+            status, headers, body = self.subject()
+            self.assertEqual(status, 200)
+            listing = body.decode("cp932").split("\n")[:-1]
+            if len(listing) == 2:
+                break
+            time.sleep(0.05)
+        self.assertEqual(len(listing), 2, self.server.stderr())
+        next_key, next_title = re.fullmatch(r"(\d+)\.dat<>(.*) \(\d+\)", listing[0]).groups()
+        self.assertEqual(next_title, "【観測】Oriskel動作確認スレ その2")
+        self.assertGreater(int(next_key), 1000000001)
+        self.assertEqual(listing[1], "1000000001.dat<>【観測】Oriskel動作確認スレ その1 (%d)" % (limit + 1))
+
+        ended = self.server.dat("test", "1000000001")[2].decode("cp932").split("\n")[:-1]
+        self.assertEqual(len(ended), limit + 1)
+        self.assertEqual(ended[-1].split("<>")[2], "Over 1000 Thread")
+        self.assertIn(next_key, ended[-1])
+        time.sleep(0.3)  # the ended thread takes no more responses
+        self.assertEqual(len(self.server.dat("test", "1000000001")[2].decode("cp932").split("\n")[:-1]), limit + 1)
+
+        status, _, body = self.server.dat("test", next_key)
+        self.assertEqual(status, 200)
+        self.assertNotIn("VIPQ2_EXTDAT", body.decode("cp932"))
+        self.assertEqual(self.subject({"If-Modified-Since": "Fri, 01 Jan 2100 00:00:00 GMT"})[0], 304)
+
+    def test_no_listing_for_a_board_without_the_demo(self):
+        self.assertEqual(self.server.request("GET", "/other/subject.txt")[0], 404)
+
+
 class ShutdownTests(unittest.TestCase):
     def test_signals_end_the_server_cleanly(self):
         for sig in (signal.SIGTERM, signal.SIGINT):
