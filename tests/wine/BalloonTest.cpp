@@ -99,7 +99,11 @@ TEST_F(Balloon, AHitShowsTheSystemsBalloonWindow) {
   TimedCheck("balloon", kHitThread, 1700000100);
   ASSERT_EQ(Form.TrayIcon1.BalloonTitle(), U16(u8"観測者 1件"));
   // The shell shows it a moment later.
-  EXPECT_TRUE(PumpUntil([] { return !ShownBalloons().empty(); }, 30)) << "no balloon window appeared";
+  ASSERT_TRUE(PumpUntil([] { return !ShownBalloons().empty(); }, 30)) << "no balloon window appeared";
+  // The shell's window, not one of ours.
+  DWORD process = 0;
+  GetWindowThreadProcessId(ShownBalloons().front(), &process);
+  EXPECT_NE(process, GetCurrentProcessId());
 }
 
 TEST_F(Balloon, TheWindowProcedurePassesABalloonClickToTheForm) {
