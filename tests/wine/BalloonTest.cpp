@@ -8,6 +8,7 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <cwchar>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,20 +35,19 @@ private:
   String FFolder;
 };
 
+BOOL CALLBACK AddBalloon(HWND wnd, LPARAM param) {
+  wchar_t name[64] = {};
+  GetClassNameW(wnd, name, 64);
+  if (wcscmp(name, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(wnd) && (GetWindowLongW(wnd, GWL_STYLE) & TTS_BALLOON))
+    reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
+  return TRUE;
+}
+
 // The shown balloon windows: tooltip windows in balloon style, of any
 // process (the shell draws them).
 std::vector<HWND> ShownBalloons() {
   std::vector<HWND> found;
-  EnumWindows(
-      [](HWND wnd, LPARAM param) -> BOOL {
-        wchar_t name[64] = {};
-        GetClassNameW(wnd, name, 64);
-        if (wcscmp(name, TOOLTIPS_CLASSW) == 0 && IsWindowVisible(wnd) &&
-            (GetWindowLongW(wnd, GWL_STYLE) & TTS_BALLOON))
-          reinterpret_cast<std::vector<HWND>*>(param)->push_back(wnd);
-        return TRUE;
-      },
-      reinterpret_cast<LPARAM>(&found));
+  EnumWindows(AddBalloon, reinterpret_cast<LPARAM>(&found));
   return found;
 }
 
