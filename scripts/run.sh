@@ -51,7 +51,7 @@ fi
 
 address=${1:-}
 if [ -z "$address" ]; then
-  board_server_start "$work" --demo --demo-interval 4 || exit 1
+  board_server_start "$work" --demo --demo-interval 4 --demo-limit 20 || exit 1
   port=$BOARD_SERVER_PORT
   address="http://127.0.0.1:$port/test/read.cgi/test/1000000001/"
   echo "run: demo board server on 127.0.0.1:$port"
