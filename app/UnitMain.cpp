@@ -524,7 +524,6 @@ void TFormMain::NotifyHit() {
     PlayWave(FSoundFile);
     Application.Restore();
   }
-  if (!FBalloon) return;
   String title;
   for (TMenuItem* slot : NameSlots()) {
     if (slot->Hint().empty() || slot->Tag() <= 0) continue;
@@ -545,6 +544,7 @@ bool TFormMain::InQuietHoursNow() const {
 }
 
 void TFormMain::ShowBalloon(const String& title, const String& text, int responseIndex) {
+  if (!FBalloon) return;
   FBalloonResponse = responseIndex;
   FBalloonDatUrl = FDatUrl;
   TrayIcon1.ShowBalloon(title, text);

@@ -117,9 +117,9 @@ public:
   void popSoundTestClick();
   void TimerMainTimer();
   void PlayWave(const String& path);
-  // A tray balloon without a sound of its own; a click on it brings the
-  // window back and selects response `responseIndex` (0-based; -1: none) of
-  // the thread watched now.
+  // With FBalloon: a tray balloon without a sound of its own; a click on it
+  // brings the window back and selects response `responseIndex` (0-based;
+  // -1: none) of the thread watched now. Without FBalloon nothing.
   void ShowBalloon(const String& title, const String& text, int responseIndex);
   void TrayIcon1BalloonClick();
   // Whether the clock is within the quiet hours set (none set: false).

@@ -169,6 +169,12 @@ TEST_F(NotifyTest, AClickOnTheBalloonRestoresTheWindowAndSelectsTheResponse) {
   form.TrayIcon1.DoBalloonClick();
   EXPECT_EQ(form.ListBoxDatItems.ItemIndex(), 0);
 
+  // Without the setting no balloon is shown and a click has nothing new.
+  form.FBalloon = false;
+  form.ShowBalloon(u"t", u"y", 0);
+  EXPECT_EQ(form.TrayIcon1.BalloonText(), u"x");
+  form.FBalloon = true;
+
   // One that named no response only brings the window back.
   form.ShowBalloon(u"t", u"x", -1);
   form.Application.DoMinimize();
