@@ -293,6 +293,12 @@ void TTimer::SetEnabled(bool enabled) {
   Changed(TProp::Enabled);
 }
 
+void TTrayIcon::ShowBalloon(const String& title, const String& text) {
+  FBalloonTitle = title;
+  FBalloonText = text;
+  Changed(TProp::Balloon);
+}
+
 void TForm::SetClientSize(int width, int height) {
   if (width == FClientWidth && height == FClientHeight) return;
   FClientWidth = width;

@@ -51,7 +51,7 @@ class TPopupMenu;
 // What changed, for a peer that mirrors a control.
 enum class TProp {
   Text, Lines, Count, ItemIndex, Hint, Tag, Bounds, Interval, Enabled, Visible, Caption, Sections, Panels,
-  Invalidate, WindowState, BringToFront, ItemHeight
+  Invalidate, WindowState, BringToFront, ItemHeight, Balloon
 };
 
 // The resolution the design sizes are given for: 96 dots per inch.
@@ -300,6 +300,10 @@ class TMenuItem : public TControl {
 public:
   using TControl::TControl;
   String Caption;
+  // Shown with a check mark; a radio item's mark is a dot (one of a group of
+  // choices). Read each time the menu is shown.
+  bool Checked = false;
+  bool RadioItem = false;
   // The items of the submenu, in order (owned by the window that holds them).
   const std::vector<TMenuItem*>& Items() const { return FItems; }
   void Add(TMenuItem& item) { FItems.push_back(&item); }
@@ -315,6 +319,11 @@ private:
 class TPopupMenu : public TMenuItem {
 public:
   using TMenuItem::TMenuItem;
+  // The menu is about to be shown: its items may be brought up to date.
+  std::function<void()> OnPopup;
+  void DoPopup() {
+    if (OnPopup) OnPopup();
+  }
 };
 
 class TTimer : public TControl {
@@ -341,12 +350,25 @@ public:
   using TControl::TControl;
   std::function<void()> OnClick;
   std::function<void()> OnDblClick;
+  // The user clicked the balloon the icon showed last.
+  std::function<void()> OnBalloonClick;
   void DoClick() {
     if (OnClick) OnClick();
   }
   void DoDblClick() {
     if (OnDblClick) OnDblClick();
   }
+  void DoBalloonClick() {
+    if (OnBalloonClick) OnBalloonClick();
+  }
+  // Shows a balloon at the icon, without a sound of its own; a new balloon
+  // replaces one still showing. The system cuts a long title or text.
+  void ShowBalloon(const String& title, const String& text);
+  const String& BalloonTitle() const { return FBalloonTitle; }
+  const String& BalloonText() const { return FBalloonText; }
+
+private:
+  String FBalloonTitle, FBalloonText;
 };
 
 enum class TWindowState { Normal, Minimized };

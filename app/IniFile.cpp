@@ -157,6 +157,12 @@ String TMemIniFile::ReadString(const String& section, const String& key, const S
   return e ? e->Value : fallback;
 }
 
+std::optional<String> TMemIniFile::ReadValue(const String& section, const String& key) const {
+  const TEntry* e = FindEntry(section, key);
+  if (!e) return std::nullopt;
+  return e->Value;
+}
+
 std::int32_t TMemIniFile::ReadInteger(const String& section, const String& key, std::int32_t fallback) const {
   const TEntry* e = FindEntry(section, key);
   if (!e) return fallback;

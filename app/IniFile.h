@@ -35,6 +35,8 @@ public:
   std::string GetBytes() const;
 
   String ReadString(const String& section, const String& key, const String& fallback) const;
+  // The key's value (empty for a line without "="), or none when absent.
+  std::optional<String> ReadValue(const String& section, const String& key) const;
   // Absent, empty or not an integer: the fallback.
   std::int32_t ReadInteger(const String& section, const String& key, std::int32_t fallback) const;
   void WriteString(const String& section, const String& key, const String& value);

@@ -7,6 +7,7 @@
 
 #include "DatMove.h"
 #include "IniFile.h"
+#include "QuietHours.h"
 #include "TextScan.h"
 #include "ThreadEnd.h"
 
@@ -433,7 +434,9 @@ TFormMain::TFormMain(TPlatform& platform) : TForm(u"FormMain"), FPlatform(platfo
   N1.Add(popCheckTime);
   N1.Add(popCheckSound);
   N1.Add(popSoundTest);
+  N1.Add(popOptions);
   PopupMenuMain.Add(N1);
+  CreateSettingsMenu();
 
   TimerMain.SetInterval(300000);
   TimerMain.OnTimer = [this] { TimerMainTimer(); };
@@ -444,6 +447,7 @@ TFormMain::TFormMain(TPlatform& platform) : TForm(u"FormMain"), FPlatform(platfo
   TrayIcon1.SetHint(kAppTitle);
   TrayIcon1.OnClick = [this] { TrayIcon1Click(); };
   TrayIcon1.OnDblClick = [this] { TrayIcon1DblClick(); };
+  TrayIcon1.OnBalloonClick = [this] { TrayIcon1BalloonClick(); };
 
   FSoundFile = kDefaultSoundFile;
   SetClientSize(880, 465);
@@ -598,6 +602,73 @@ void TFormMain::TimerMainTimer() {
 }
 
 void TFormMain::PlayWave(const String& path) { FPlatform.PlaySound(path, kPlayWaveFlags); }
+
+namespace {
+
+// The start of a response's body on one line, for a balloon: line breaks
+// and runs of blanks become one space; a longer body is cut with "…".
+String BodyStart(const String& body, std::size_t maxLength) {
+  String out;
+  bool blank = false;
+  for (Char c : body) {
+    if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ' || c == u'\u3000') {
+      blank = !out.empty();
+      continue;
+    }
+    if (blank) out += u' ';
+    blank = false;
+    out += c;
+    if (out.size() > maxLength) break;
+  }
+  if (out.size() > maxLength) {
+    out.resize(maxLength - 1);
+    if (out.back() >= 0xD800 && out.back() <= 0xDBFF) out.pop_back();  // half a pair
+    out += u"\u2026";
+  }
+  return out;
+}
+
+}  // namespace
+
+void TFormMain::NotifyHit() {
+  if (!InQuietHoursNow()) {
+    PlayWave(FSoundFile);
+    Application.Restore();
+  }
+  String title;
+  for (TMenuItem* slot : NameSlots()) {
+    if (slot->Hint().empty() || slot->Tag() <= 0) continue;
+    if (!title.empty()) title += u"\u3001";
+    title += slot->Hint() + u" " + IntToStr(slot->Tag()) + u"件";
+  }
+  String text;
+  if (FFirstHit >= 0 && FFirstHit < FItems.Count())
+    text = IntToStr(std::int64_t{FFirstHit} + 1) + u" : " + BodyStart(FItems.Items(FFirstHit).Body, 80);
+  ShowBalloon(title, text, FFirstHit);
+}
+
+bool TFormMain::InQuietHoursNow() const {
+  const std::optional<TQuietHours> hours = ParseQuietHours(FQuietHours);
+  if (!hours) return false;
+  const TDateTimeParts now = DecodeDateTime(FPlatform.Clock().Now());
+  return InQuietHours(*hours, now.Hour * 60 + now.Minute);
+}
+
+void TFormMain::ShowBalloon(const String& title, const String& text, int responseIndex) {
+  if (!FBalloon) return;
+  FBalloonResponse = responseIndex;
+  FBalloonDatUrl = FDatUrl;
+  TrayIcon1.ShowBalloon(title, text);
+}
+
+void TFormMain::TrayIcon1BalloonClick() {
+  TrayIcon1Click();
+  // The response is selected only while the thread it belongs to is shown.
+  const int index = FBalloonResponse;
+  if (index < 0 || FBalloonDatUrl != FDatUrl || index >= FItems.Count()) return;
+  ListBoxDatItems.SetItemIndex(index);
+  ListBoxDatItemsClick();
+}
 
 void TFormMain::ShowHint(const String& hint) { StatusBar1.SetPanelText(0, GetLongHint(hint)); }
 
@@ -766,10 +837,7 @@ bool TFormMain::StartCheck(bool timed) {
   const auto done = [this, job] {
     if (FCheck != job) return;  // ended at its deadline or by closing
     DropCheck();
-    if (EndCheck(*job) && FCheckTimed) {
-      PlayWave(FSoundFile);
-      Application.Restore();
-    }
+    if (EndCheck(*job) && FCheckTimed) NotifyHit();
   };
   try {
     FPlatform.RunInBackground([job] { job->Run(); }, done);
@@ -802,11 +870,15 @@ void TFormMain::SearchNames() {
   const auto slots = NameSlots();
   for (std::size_t k = 0; k < slots.size(); ++k) find[k] = slots[k]->Hint();
   const bool skipMarkers = EndDetection();
+  FFirstHit = -1;
   for (std::int32_t i = FPrevCount; i < FItems.Count(); ++i) {
     if (skipMarkers && IsEndMarker(FItems.Items(i))) continue;
     const String& name = FItems.Items(i).Name;
     for (std::size_t k = 0; k < find.size(); ++k)
-      if (!find[k].empty() && name.find(find[k]) != String::npos) ++hits[k];
+      if (!find[k].empty() && name.find(find[k]) != String::npos) {
+        ++hits[k];
+        if (FFirstHit < 0) FFirstHit = i;
+      }
   }
   for (std::size_t k = 0; k < slots.size(); ++k) slots[k]->SetTag(hits[k]);
 }
@@ -822,59 +894,5 @@ String TFormMain::SettingsPath() const { return FPlatform.ExeFolder() + kSetting
 // returns the stored value).
 int TFormMain::SizeFromSettings(int stored) const { return ScaleBy(stored, PixelsPerInch(), kDesignDpi); }
 int TFormMain::SizeToSettings(int pixels) const { return ScaleBy(pixels, kDesignDpi, PixelsPerInch()); }
-
-void TFormMain::LoadSettings() {
-  TMemIniFile ini(SettingsPath(), FPlatform.Files(), FPlatform.CodePage());
-  ini.Load();
-  // A size that is missing or no number keeps the window's own (two reads
-  // with different fallbacks tell it apart from a stored value).
-  const auto size = [&](const Char* key, int current) {
-    const std::int32_t stored = ini.ReadInteger(u"window", key, 0);
-    if (stored != ini.ReadInteger(u"window", key, 1)) return current;
-    return SizeFromSettings(stored);
-  };
-  SetBounds(ini.ReadInteger(u"window", u"left", Left()), Top(), Width(), Height());
-  SetBounds(Left(), ini.ReadInteger(u"window", u"top", Top()), Width(), Height());
-  SetBounds(Left(), Top(), size(u"width", Width()), Height());
-  SetBounds(Left(), Top(), Width(), size(u"height", Height()));
-  PanelResu.SetBounds(PanelResu.Left(), PanelResu.Top(), size(u"panelL", PanelResu.Width()), PanelResu.Height());
-  MemoResponse.SetBounds(MemoResponse.Left(), MemoResponse.Top(), MemoResponse.Width(),
-                         size(u"log_height", MemoResponse.Height()));
-  // An address put in the box while the window came up, before this load,
-  // is newer than the stored one.
-  if (Edit1.Text().empty()) Edit1.SetText(ini.ReadString(u"dat", u"url", String()));
-  FKeepHttps = ini.ReadInteger(u"dat", u"https", 0) == 1;
-  FDeltaDownloads = ini.ReadInteger(u"dat", u"delta", 0) == 1;
-  FFollowRedirects = ini.ReadInteger(u"dat", u"redirect", 0) == 1;
-  FDetectEnd = ini.ReadInteger(u"thread", u"end", 0) == 1;
-  FNextThread = ini.ReadInteger(u"thread", u"next", 0);
-  if (FNextThread < 0 || FNextThread > 2) FNextThread = 0;
-  // The interval is unsigned: a stored -1 means 4294967295 ms.
-  TimerMain.SetInterval(static_cast<std::uint32_t>(
-      ini.ReadInteger(u"timer", u"interval", static_cast<std::int32_t>(TimerMain.Interval()))));
-  FSoundFile = ini.ReadString(u"sound", u"name", FSoundFile);
-  const auto slots = NameSlots();
-  for (std::size_t k = 0; k < slots.size(); ++k)
-    slots[k]->SetHint(ini.ReadString(u"find", u"name" + IntToStr(static_cast<int>(k) + 1), slots[k]->Hint()));
-  FSettingsLoaded = true;
-}
-
-void TFormMain::SaveSettings() {
-  TMemIniFile ini(SettingsPath(), FPlatform.Files(), FPlatform.CodePage());
-  ini.Load();
-  ini.WriteInteger(u"window", u"left", Left());
-  ini.WriteInteger(u"window", u"top", Top());
-  ini.WriteInteger(u"window", u"width", SizeToSettings(Width()));
-  ini.WriteInteger(u"window", u"height", SizeToSettings(Height()));
-  ini.WriteInteger(u"window", u"panelL", SizeToSettings(PanelResu.Width()));
-  ini.WriteInteger(u"window", u"log_height", SizeToSettings(MemoResponse.Height()));
-  ini.WriteString(u"dat", u"url", Edit1.Text());
-  ini.WriteInteger(u"timer", u"interval", static_cast<std::int32_t>(TimerMain.Interval()));
-  ini.WriteString(u"sound", u"name", FSoundFile);
-  const auto slots = NameSlots();
-  for (std::size_t k = 0; k < slots.size(); ++k)
-    ini.WriteString(u"find", u"name" + IntToStr(static_cast<int>(k) + 1), slots[k]->Hint());
-  ini.UpdateFile();
-}
 
 }  // namespace oriskel

@@ -8,11 +8,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AAEdit.h"
 #include "Controls.h"
 #include "DateTime.h"
 #include "Platform.h"
+#include "Settings.h"
 #include "UnitDatItem.h"
 
 namespace oriskel {
@@ -135,6 +137,18 @@ public:
   void popSoundTestClick();
   void TimerMainTimer();
   void PlayWave(const String& path);
+  // With FBalloon: a tray balloon without a sound of its own; a click on it
+  // brings the window back and selects response `responseIndex` (0-based;
+  // -1: none) of the thread watched now. Without FBalloon nothing.
+  void ShowBalloon(const String& title, const String& text, int responseIndex);
+  void TrayIcon1BalloonClick();
+  // Whether the clock is within the quiet hours set (none set: false).
+  bool InQuietHoursNow() const;
+  // The settings menu's check items show the fields' values.
+  void UpdateSettingsMenu();
+  // Asks for the quiet hours; a malformed entry is refused with a message
+  // and the old value stays.
+  void popQuietHoursClick();
   // Shows a hint (of the highlighted menu item) in the status bar.
   void ShowHint(const String& hint);
 
@@ -160,6 +174,15 @@ public:
   TMenuItem pop_name1{u"pop_name1"}, pop_name2{u"pop_name2"}, pop_name3{u"pop_name3"},
       pop_name4{u"pop_name4"}, pop_name5{u"pop_name5"};
   TMenuItem popCheckTime{u"popCheckTime"}, popCheckSound{u"popCheckSound"}, popSoundTest{u"popSoundTest"};
+  // The submenu of the opt-in keys of the settings file, one item for each
+  // caption in the settings table.
+  TMenuItem popOptions{u"popOptions"};
+  struct TSettingItem {
+    std::unique_ptr<TMenuItem> Item;
+    const TSetting* Setting;
+    std::int32_t Value;  // the value a check item stands for
+  };
+  std::vector<TSettingItem> FSettingItems;
   TTimer TimerMain{u"TimerMain"};
   // Runs while a started check waits for its download: the deadline.
   TTimer TimerCheck{u"TimerCheck"};
@@ -179,16 +202,27 @@ public:
   // the dat; "delta" asks only for what changed once a dat is known.
   bool FKeepHttps = false;
   bool FDeltaDownloads = false;
-  // "redirect" of [dat]: a redirect to the same dat on another host, port
-  // or scheme moves the watch there.
+  // [dat] "redirect": a redirect to the same dat on another host, port or
+  // scheme moves the watch there. [thread] "end": the thread's end is looked
+  // for and ends the timed checks; "next" (0, 1 or 2): 1 searches the next
+  // thread when it ended, 2 also switches to it (either needs the end).
   bool FFollowRedirects = false;
-  // "end" and "next" of [thread]: the thread's end is looked for; next (0,
-  // 1 or 2) also asks for a search of the next thread, which needs the end.
   bool FDetectEnd = false;
   int FNextThread = 0;
   // The watched thread's end as the log gives it ("1000超", "dat落ち"),
   // empty while none was found. Not stored.
   String FEndReason;
+  // [notify] "balloon": a tray balloon on a timed check's hit. "quiet":
+  // the hours ("HH:MM-HH:MM") in which a hit plays nothing and restores
+  // nothing; empty for none.
+  bool FBalloon = false;
+  String FQuietHours;
+  // The response the last balloon named, in the thread of FBalloonDatUrl.
+  int FBalloonResponse = -1;
+  String FBalloonDatUrl;
+  // The first new record a search string was found in by SearchNames (-1:
+  // none).
+  std::int32_t FFirstHit = -1;
   // With FDeltaDownloads: the dat FItems were parsed from (null when none is
   // kept; handed to the running check meanwhile).
   std::unique_ptr<TDatCopy> FDatCopy;
@@ -200,6 +234,11 @@ public:
 protected:
   // Makes FView and sets it up as a viewer.
   void CreateView();
+  // Makes the items of popOptions from the settings table.
+  void CreateSettingsMenu();
+  // A timed check's hit: the sound and the restore (not within the quiet
+  // hours) and the balloon.
+  void NotifyHit();
 
   // A check's steps: the start on the window's thread (nullptr when no check
   // can start), the download and parse (TCheckJob::Run, on any thread), the

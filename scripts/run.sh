@@ -2,7 +2,8 @@
 # Sets up the machine, builds Oriskel and runs it under Wine.
 #
 #   scripts/run.sh            demo: watches a thread of the local board server
-#                             that grows by a response every few seconds
+#                             that grows by a response every few seconds, ends
+#                             after about a minute and goes on in a next thread
 #   scripts/run.sh ADDRESS    watches the thread page at ADDRESS (the other
 #                             settings of earlier runs stay)
 #
@@ -50,12 +51,14 @@ fi
 
 address=${1:-}
 if [ -z "$address" ]; then
-  board_server_start "$work" --demo --demo-interval 4 || exit 1
+  board_server_start "$work" --demo --demo-interval 4 --demo-limit 20 || exit 1
   port=$BOARD_SERVER_PORT
   address="http://127.0.0.1:$port/test/read.cgi/test/1000000001/"
   echo "run: demo board server on 127.0.0.1:$port"
-  # The demo's settings: this thread, a check every 5 seconds, two watched names.
-  printf '[dat]\r\nurl=%s\r\n\r\n[timer]\r\ninterval=5000\r\n\r\n[find]\r\nname1=%s\r\nname2=%s\r\n\r\n' \
+  # The demo's settings: this thread, a check every 5 seconds, two watched
+  # names; the thread's end is detected and its next thread followed (the
+  # demo thread ends after about a minute).
+  printf '[dat]\r\nurl=%s\r\n\r\n[timer]\r\ninterval=5000\r\n\r\n[find]\r\nname1=%s\r\nname2=%s\r\n\r\n[thread]\r\nend=1\r\nnext=2\r\n\r\n' \
     "$address" "$(printf '観測者' | iconv -f UTF-8 -t CP932)" "$(printf '◆Oriskel' | iconv -f UTF-8 -t CP932)" \
     >"$run_dir/setting.ini"
 fi

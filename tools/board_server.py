@@ -5,7 +5,7 @@ Serves threads' dat files in Shift_JIS over HTTP on 127.0.0.1, the way a
 text bulletin board does, and offers control endpoints with which a test can
 change threads and look at the requests that arrived.
 
-    python3 tools/board_server.py [--port N] [--demo] [--demo-interval SECONDS]
+    python3 tools/board_server.py [--port N] [--demo] [--demo-interval SECONDS] [--demo-limit N]
                                   [--fixtures DIR] [--tls CERT KEY ...]
                                   [--extra-http N]
 
@@ -344,14 +344,93 @@ def load_fixtures(state, folder):
     return count
 
 
-def demo_loop(state, interval):
-    """Grow the demo thread by one response per interval, up to the limit."""
-    state.ensure(DEMO_BOARD, DEMO_KEY, "【観測】Oriskel動作確認スレ その1")
+# With a limit (--demo-limit) the demo's thread is short: response 1 sets
+# the limit as boards do (VIPQ2_EXTDAT), the thread ends with the board's
+# "Over 1000 Thread" line when it is reached, and its next thread appears in
+# the board's subject.txt and grows on.
+DEMO_TITLE = "【観測】Oriskel動作確認スレ その%d"
+
+
+def demo_limit_note(limit):
+    return "VIPQ2_EXTDAT: none:none:%d:512:: EXT was configured" % limit
+
+
+def demo_thread_lines(title):
+    """The first three responses of a demo thread."""
+    return [
+        dat_line("名無しさん", "sage", "一つ目のレス。 <br> 二行目。", title),
+        dat_line("名無しさん", "", "&gt;&gt;1 二つ目のレス。"),
+        dat_line("観測者", "sage", "三つ目のレス。"),
+    ]
+
+
+def demo_end_line(next_key):
+    """The board's last line of a full thread."""
+    return ("1001<><>Over 1000 Thread<> このスレッドは上限に達しました。 <br> "
+            "新しいスレッドを立ててください。 <br> 次スレ: /test/read.cgi/%s/%s/ <>" % (DEMO_BOARD, next_key))
+
+
+def demo_start(state, key, title, limit=None):
+    """Makes `key` a thread of the demo: a new one unless it exists (a
+    fixture), its response 1 then carrying `limit`; it is listed in the
+    board's subject.txt under its own title."""
+    with state.lock:
+        th = state.threads.get((DEMO_BOARD, key))
+        if th is None:
+            th = Thread(demo_thread_lines(title), int(time.time()))
+            state.threads[(DEMO_BOARD, key)] = th
+        fields = th.lines[0].split("<>") if th.lines else []
+        if limit is not None and len(fields) == 5 and "VIPQ2_EXTDAT" not in fields[3]:
+            fields[3] = fields[3].rstrip() + " <br>  <br> " + demo_limit_note(limit) + " "
+            th.lines[0] = "<>".join(fields)
+        if len(fields) == 5 and fields[4]:
+            title = fields[4]
+        state.demo_threads = getattr(state, "demo_threads", []) + [(key, title)]
+
+
+def demo_subject(state):
+    """The demo board's subject.txt (newest thread first) and its
+    Last-Modified, or None without a demo limit."""
+    with state.lock:
+        listed = getattr(state, "demo_threads", [])
+        if not listed:
+            return None
+        lines, lastmod = [], 0
+        for key, title in reversed(listed):
+            th = state.threads.get((DEMO_BOARD, key))
+            if th is None:
+                continue
+            lines.append("%s.dat<>%s (%d)\n" % (key, title, th.response_count()))
+            lastmod = max(lastmod, th.last_modified)
+    return "".join(lines).encode(DAT_ENCODING, errors="replace"), lastmod
+
+
+def demo_loop(state, interval, limit=None):
+    """Grow the demo thread by one response per interval, up to the limit.
+    With `limit`, the thread ends there and the demo goes on in its next
+    thread (up to the board's limit)."""
+    key, part = DEMO_KEY, 1
+    if limit is None:
+        state.ensure(DEMO_BOARD, DEMO_KEY, DEMO_TITLE % part)
+        limit = DEMO_MAX_RESPONSES
+    else:
+        demo_start(state, key, DEMO_TITLE % part, limit)
     turn = 0
     while not state.stop.wait(interval):
+        if limit < DEMO_MAX_RESPONSES:
+            with state.lock:
+                th = state.threads.get((DEMO_BOARD, key))
+                full = th is not None and th.response_count() >= limit
+            if full:
+                # The key of a thread is its creation time.
+                next_key = str(max(int(time.time()), int(key) + 1))
+                state.append(DEMO_BOARD, key, [demo_end_line(next_key)])
+                part += 1
+                demo_start(state, next_key, DEMO_TITLE % part)
+                key, limit = next_key, DEMO_MAX_RESPONSES
+                continue
         name, mail, body = DEMO_RESPONSES[turn % len(DEMO_RESPONSES)]
-        if state.append(DEMO_BOARD, DEMO_KEY, [dat_line(name, mail, body)],
-                        limit=DEMO_MAX_RESPONSES):
+        if state.append(DEMO_BOARD, key, [dat_line(name, mail, body)], limit=limit):
             turn += 1
 
 
@@ -468,7 +547,18 @@ class BoardHandler(BaseHTTPRequestHandler):
         if m:
             self.control(m.group(1), m.group(2), m.group(3), parse_qs(url.query))
             return
+        if url.path == "/%s/subject.txt" % DEMO_BOARD and self.serve_demo_subject():
+            return
         self.reply_text(404, "404 Not Found\n")
+
+    def serve_demo_subject(self):
+        """The demo board's thread list; False when the demo made none."""
+        listing = demo_subject(self.state)
+        if listing is None:
+            return False
+        body, lastmod = listing
+        self.reply_dat(body, lastmod)
+        return True
 
     # --- dat -------------------------------------------------------------
 
@@ -770,6 +860,9 @@ def main(argv=None):
                         help="grow thread %s/%s by one response per interval" % (DEMO_BOARD, DEMO_KEY))
     parser.add_argument("--demo-interval", type=float, default=5.0, metavar="SECONDS",
                         help="seconds between demo responses (default 5)")
+    parser.add_argument("--demo-limit", type=int, default=None, metavar="N",
+                        help="end the demo thread at N responses with the board's last line, list it and "
+                             "its next thread in the board's subject.txt and go on in the next thread")
     parser.add_argument("--fixtures", metavar="DIR",
                         default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures"),
                         help="folder of <board>/<key>.dat.txt files (default: fixtures beside this script)")
@@ -781,6 +874,8 @@ def main(argv=None):
     args = parser.parse_args(argv)
     if args.demo_interval <= 0:
         parser.error("--demo-interval must be positive")
+    if args.demo_limit is not None and not 1 <= args.demo_limit < DEMO_MAX_RESPONSES:
+        parser.error("--demo-limit must be 1 to %d" % (DEMO_MAX_RESPONSES - 1))
 
     state = BoardState()
     loaded = load_fixtures(state, args.fixtures)
@@ -797,7 +892,7 @@ def main(argv=None):
     signal.signal(signal.SIGINT, stop)
 
     if args.demo:
-        threading.Thread(target=demo_loop, args=(state, args.demo_interval), daemon=True).start()
+        threading.Thread(target=demo_loop, args=(state, args.demo_interval, args.demo_limit), daemon=True).start()
 
     for s in secure + extra:
         threading.Thread(target=s.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True).start()

@@ -141,6 +141,8 @@ private:
   void AfterMinimize();
   void StartTimer(TNode& node);
   void TrayIcon(TNode& node, DWORD action);
+  // Shows the tray icon's balloon (NIF_INFO, without the system's sound).
+  void TrayBalloon(TNode& node);
   void SyncSections(TNode& node);
   void SyncPanels(TNode& node);
   void AppendLines(TNode& node);

@@ -28,6 +28,7 @@ void TWin32FormHost::ShowPopupMenu(HWND target, LPARAM point) {
     GetWindowRect(target, &r);
     p = POINT{r.left + 4, r.top + 4};
   }
+  control->PopupMenu->DoPopup();
   FMenuCommands.clear();
   FSubmenus.clear();
   // A failure while the tree is built destroys what was made so far.
@@ -46,7 +47,16 @@ void TWin32FormHost::ShowPopupMenu(HWND target, LPARAM point) {
           FSubmenus.erase(sub.get());
       } else {
         FMenuCommands.push_back(item);
-        AppendMenuW(handle.get(), MF_STRING, FMenuCommands.size(), caption.c_str());
+        const UINT id = static_cast<UINT>(FMenuCommands.size());
+        AppendMenuW(handle.get(), MF_STRING | (item->Checked ? MF_CHECKED : MF_UNCHECKED), id, caption.c_str());
+        if (item->RadioItem) {
+          // A choice of a group: its mark is a dot.
+          MENUITEMINFOW info{};
+          info.cbSize = sizeof(info);
+          info.fMask = MIIM_FTYPE;
+          info.fType = MFT_STRING | MFT_RADIOCHECK;
+          SetMenuItemInfoW(handle.get(), id, FALSE, &info);
+        }
       }
     }
     return handle;

@@ -226,6 +226,7 @@ LRESULT TWin32FormHost::FormMessage(TNode& node, HWND wnd, UINT msg, WPARAM wPar
           // A double click comes after the single click of its first press.
           if (LOWORD(lParam) == WM_LBUTTONUP) icon.DoClick();
           if (LOWORD(lParam) == WM_LBUTTONDBLCLK) icon.DoDblClick();
+          if (LOWORD(lParam) == NIN_BALLOONUSERCLICK) icon.DoBalloonClick();
         }
       return 0;
     case WM_MENUSELECT:

@@ -37,6 +37,7 @@ void TWin32FormHost::Changed(TNode& node, TProp prop) {
       if (!FMainWnd) return;
       if (prop == TProp::Visible) TrayIcon(node, node.Control->Visible() ? NIM_ADD : NIM_DELETE);
       if (prop == TProp::Hint && node.TrayAdded) TrayIcon(node, NIM_MODIFY);
+      if (prop == TProp::Balloon && node.TrayAdded) TrayBalloon(node);
       return;
     default: break;
   }
@@ -189,6 +190,26 @@ void TWin32FormHost::TrayIcon(TNode& node, DWORD action) {
   const bool ok = Shell_NotifyIconW(action, &data) != FALSE;
   if (action == NIM_ADD) node.TrayAdded = ok;
   if (action == NIM_DELETE) node.TrayAdded = false;
+}
+
+void TWin32FormHost::TrayBalloon(TNode& node) {
+  const auto& icon = static_cast<const TTrayIcon&>(*node.Control);
+  NOTIFYICONDATAW data{};
+  data.cbSize = sizeof(data);
+  data.hWnd = FMainWnd;
+  data.uID = static_cast<UINT>(node.Id);
+  data.uFlags = NIF_INFO;
+  // The program plays its own sound.
+  data.dwInfoFlags = NIIF_INFO | NIIF_NOSOUND;
+  const std::wstring title = ToWide(icon.BalloonTitle()), text = ToWide(icon.BalloonText());
+  wcsncpy(data.szInfoTitle, title.c_str(), sizeof(data.szInfoTitle) / sizeof(data.szInfoTitle[0]) - 1);
+  wcsncpy(data.szInfo, text.c_str(), sizeof(data.szInfo) / sizeof(data.szInfo[0]) - 1);
+  // A text cut in the middle of a surrogate pair loses the pair's first half.
+  for (WCHAR* s : {data.szInfoTitle, data.szInfo}) {
+    const std::size_t n = wcslen(s);
+    if (n > 0 && s[n - 1] >= 0xD800 && s[n - 1] <= 0xDBFF) s[n - 1] = 0;
+  }
+  Shell_NotifyIconW(NIM_MODIFY, &data);
 }
 
 void TWin32FormHost::SyncSections(TNode& node) {

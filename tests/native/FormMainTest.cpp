@@ -267,7 +267,8 @@ TEST_F(FormMainTest, MenuTreeAndHints) {
   EXPECT_EQ(n1.Caption, U("設定"));
   std::vector<String> captions;
   for (const TMenuItem* item : n1.Items()) captions.push_back(item->Caption);
-  EXPECT_EQ(captions, (std::vector<String>{U("名前検索"), U("CHECK時間（分）"), u"音", u"音Test"}));
+  EXPECT_EQ(captions,
+            (std::vector<String>{U("名前検索"), U("CHECK時間（分）"), u"音", u"音Test", U("オプション")}));
   captions.clear();
   for (const TMenuItem* item : form.popCheckName.Items()) captions.push_back(item->Caption);
   EXPECT_EQ(captions, (std::vector<String>{U("名前１"), U("名前２"), U("名前３"), U("名前４"), U("名前５")}));

@@ -592,6 +592,81 @@ class DemoAndFixturesTests(unittest.TestCase):
         self.assertEqual(len(self.lines()[0]), 1000)
 
 
+class DemoEndTests(unittest.TestCase):
+    """With --demo-limit the demo's thread (its own or a fixture) ends at the
+    limit with the board's last line, and its next thread appears in the
+    board's subject.txt."""
+
+    LIMIT = 6
+
+    def start(self, fixture=None):
+        folder = tempfile.mkdtemp()
+        self.addCleanup(shutil.rmtree, folder)
+        if fixture is not None:
+            os.makedirs(os.path.join(folder, "test"))
+            with open(os.path.join(folder, "test", "1000000001.dat.txt"), "w", encoding="utf-8", newline="") as f:
+                f.write(fixture)
+        server = ServerProcess("--demo", "--demo-interval", "0.05", "--demo-limit", str(self.LIMIT),
+                               "--fixtures", folder)
+        self.addCleanup(server.stop)
+        return server
+
+    @staticmethod
+    def dat_lines(server, key):
+        status, _, body = server.dat("test", key)
+        return status, body.decode("cp932").split("\n")[:-1]
+
+    def test_the_thread_ends_and_its_next_thread_is_listed(self):
+        fixture = ("一<>sage<>2026/12/15(火) 10:00:00.00 ID:AbCdEf12<> 最初 <>【観測】Oriskel動作確認スレ その1\n"
+                   "二<><>2026/12/15(火) 10:00:01.00 ID:AbCdEf12<> 二番 <>\n")
+        for label, text in (("own thread", None), ("fixture", fixture)):
+            with self.subTest(label):
+                server = self.start(text)
+                status, lines = self.dat_lines(server, "1000000001")
+                self.assertEqual(status, 200)
+                first = lines[0].split("<>")
+                self.assertIn(" <br>  <br> VIPQ2_EXTDAT: none:none:%d:512:: EXT was configured " % self.LIMIT,
+                              first[3])
+                self.assertEqual(first[4], "【観測】Oriskel動作確認スレ その1")
+
+                deadline = time.monotonic() + 30
+                listing = []
+                while time.monotonic() < deadline and len(listing) < 2:
+                    status, _, body = server.request("GET", "/test/subject.txt")
+                    self.assertEqual(status, 200)
+                    listing = body.decode("cp932").split("\n")[:-1]
+                    time.sleep(0.05)
+                self.assertEqual(len(listing), 2, server.stderr())
+                next_key, next_title = re.fullmatch(r"(\d+)\.dat<>(.*) \(\d+\)", listing[0]).groups()
+                self.assertEqual(next_title, "【観測】Oriskel動作確認スレ その2")
+                self.assertGreater(int(next_key), 1000000001)
+                self.assertEqual(listing[1],
+                                 "1000000001.dat<>【観測】Oriskel動作確認スレ その1 (%d)" % (self.LIMIT + 1))
+
+                _, ended = self.dat_lines(server, "1000000001")
+                self.assertEqual(len(ended), self.LIMIT + 1)
+                self.assertEqual(ended[-1].split("<>")[:3], ["1001", "", "Over 1000 Thread"])
+                self.assertIn("/test/read.cgi/test/%s/" % next_key, ended[-1])
+                # The next thread grows on; the ended one takes nothing more.
+                grown = lambda: len(self.dat_lines(server, next_key)[1])
+                start = grown()
+                deadline = time.monotonic() + 10
+                while time.monotonic() < deadline and grown() < start + 3:
+                    time.sleep(0.05)
+                self.assertGreaterEqual(grown(), start + 3)
+                self.assertEqual(len(self.dat_lines(server, "1000000001")[1]), self.LIMIT + 1)
+                self.assertNotIn("VIPQ2_EXTDAT", self.dat_lines(server, next_key)[1][0])
+                self.assertEqual(server.request("GET", "/test/subject.txt",
+                                                headers={"If-Modified-Since": "Fri, 01 Jan 2100 00:00:00 GMT"})[0],
+                                 304)
+                self.assertEqual(server.request("GET", "/other/subject.txt")[0], 404)
+
+    def test_without_a_limit_there_is_no_listing(self):
+        server = ServerProcess("--demo", "--demo-interval", "0.05")
+        self.addCleanup(server.stop)
+        self.assertEqual(server.request("GET", "/test/subject.txt")[0], 404)
+
+
 class ShutdownTests(unittest.TestCase):
     def test_signals_end_the_server_cleanly(self):
         for sig in (signal.SIGTERM, signal.SIGINT):

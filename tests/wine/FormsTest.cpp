@@ -163,6 +163,20 @@ HWND FindThreadWindow(const wchar_t* className) {
   return search.Found;
 }
 
+BOOL CALLBACK AddMenuWindow(HWND wnd, LPARAM p) {
+  wchar_t name[64];
+  if (IsWindowVisible(wnd) && GetClassNameW(wnd, name, 64) && wcscmp(name, L"#32768") == 0)
+    reinterpret_cast<std::vector<HMENU>*>(p)->push_back(reinterpret_cast<HMENU>(SendMessageW(wnd, MN_GETHMENU, 0, 0)));
+  return TRUE;
+}
+
+// The menus open on this thread (the popup menu and its open submenus).
+std::vector<HMENU> OpenMenus() {
+  std::vector<HMENU> menus;
+  EnumThreadWindows(GetCurrentThreadId(), AddMenuWindow, reinterpret_cast<LPARAM>(&menus));
+  return menus;
+}
+
 // The main window as the program makes it: created hidden, owner of the
 // platform's dialogs.
 class Forms : public ::testing::Test {
@@ -802,6 +816,65 @@ TEST_F(Forms, PopupMenuShowsHintsAndRunsTheChosenItem) {
   EXPECT_EQ(Form.TimerMain.Interval(), 7u * 60000u);
   ASSERT_FALSE(Form.MemoResponse.Lines().empty());
   EXPECT_EQ(Form.MemoResponse.Lines().back(), u"ChangeTimer: 7");
+  EXPECT_TRUE(Errors.empty());
+}
+
+TEST_F(Forms, TheOptionsSubmenuShowsTheKeysCheckedAndFlipsTheChosenOne) {
+  Form.Show();
+  Pump(300);
+  Form.FKeepHttps = true;
+  Form.FNextThread = 2;
+  HWND list = Child(103);
+  HWND status = Child(105);
+  // The options submenu: open when a shown menu has its eight items.
+  HMENU options = nullptr;
+  const auto optionsOpen = [&] {
+    for (HMENU menu : OpenMenus())
+      if (GetMenuItemCount(menu) == 8) options = menu;
+    return options != nullptr;
+  };
+  auto key = [&](UINT vk) { PostMessageW(Main(), WM_KEYDOWN, vk, 1); };
+  struct TState {
+    UINT State, Type;
+  };
+  std::vector<TState> states;
+  String hint;
+  TStepper stepper({
+      [&] { return FindThreadWindow(L"#32768") != nullptr; },  // the menu is open
+      [&] { key(VK_DOWN); return true; },                       // 設定
+      [&] { key(VK_RIGHT); return true; },                      // its submenu: 名前検索
+      [&] { key(VK_UP); return true; },                         // round to the last item: オプション
+      [&] { key(VK_RIGHT); return true; },                      // its submenu: the first key
+      [&] {
+        if (!optionsOpen()) return false;
+        for (int i = 0; i < GetMenuItemCount(options); ++i) {
+          MENUITEMINFOW info{};
+          info.cbSize = sizeof(info);
+          info.fMask = MIIM_STATE | MIIM_FTYPE;
+          GetMenuItemInfoW(options, static_cast<UINT>(i), TRUE, &info);
+          states.push_back({info.fState & MFS_CHECKED, info.fType & MFT_RADIOCHECK});
+        }
+        hint = StatusText(status, 0);
+        key(VK_RETURN);  // https: off
+        return true;
+      },
+  });
+  RECT r;
+  GetWindowRect(list, &r);
+  SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), MAKELPARAM(r.left + 20, r.top + 20));
+  ASSERT_TRUE(stepper.Done());
+  ASSERT_EQ(states.size(), 8u);
+  // https, delta, redirect, end, next=1, next=2, balloon, quiet.
+  const bool checked[8] = {true, false, false, false, false, true, false, false};
+  const bool radio[8] = {false, false, false, false, true, true, false, false};
+  for (std::size_t i = 0; i < 8; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(states[i].State != 0, checked[i]);
+    EXPECT_EQ(states[i].Type != 0, radio[i]);
+  }
+  EXPECT_EQ(hint, u"[dat] https");
+  EXPECT_FALSE(Form.FKeepHttps);
+  EXPECT_EQ(Form.FNextThread, 2);
   EXPECT_TRUE(Errors.empty());
 }
 
