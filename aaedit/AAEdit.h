@@ -146,6 +146,18 @@ class TCustomAAEdit;
 using TParseUserEvent = std::function<void(TCustomAAEdit& Sender, TAEItem& Item)>;
 using TMoveCaretEvent = std::function<void(TCustomAAEdit& Sender, int Col, int Row)>;
 using TNotifyEvent = std::function<void(TCustomAAEdit& Sender)>;
+// One change of the text, as TCustomAAEdit::ReplaceRange reports it: the
+// rows First to Last hold the new text (Last numbered as the rows are after
+// the change); the change added LinesAdded lines or removed LinesRemoved
+// (at most one of them is not 0), so the rows after Last moved by their
+// difference.
+struct TAETextChange {
+  int First = 0;
+  int Last = 0;
+  int LinesAdded = 0;
+  int LinesRemoved = 0;
+};
+using TTextChangeEvent = std::function<void(TCustomAAEdit& Sender, const TAETextChange& Change)>;
 // The wheel events: Delta is the wheel delta (negative toward the user),
 // MousePos the pointer in screen coordinates; a handler that sets Handled
 // keeps the direction events from firing. Scrolling happens either way.
@@ -286,6 +298,20 @@ struct TAESelNormal {
   int LineLast = 0;
   TAERect Box;         // Left <= Right in document x; Top <= Bottom rows
   bool Exists = false; // HasSelection when the ends were last set
+};
+
+
+// How ReplaceRange brings the window up to date with the rows it changed.
+enum class TAERowRepaint : std::uint8_t {
+  // The changed rows are repainted; when the line count changed, the rows
+  // below them move along (ShiftRows).
+  Shift,
+  // Nothing: the caller repaints the run of rows (or the band) that a
+  // series of changes touched, once.
+  Held,
+  // Nothing is repainted: the rows are marked as showing their old text
+  // (MarkRowsStale).
+  Stale,
 };
 
 class TAECellWalk;
@@ -496,6 +522,21 @@ public:
   virtual void DropSelection();
 
   // --- Editing --------------------------------------------------------------
+  // The one change of the text every edit makes: the text from `from` to
+  // `to` ((column, row) each; `to` not before `from`, both limited to the
+  // text) is replaced by `lines`, the first joining the head of `from`'s
+  // row, the last followed by the tail of `to`'s row (no lines: nothing is
+  // inserted). The rows it wrote are marked dirty, the window brought up to
+  // date as `repaint` says, and the change reported (TextReplaced). Answers
+  // the position after the new text. An empty store gets its line first.
+  TAEPoint ReplaceRange(TAEPoint from, TAEPoint to, const std::vector<std::u16string_view>& lines,
+                        TAERowRepaint repaint = TAERowRepaint::Shift);
+  // The same with one piece of text, whose line breaks (if any) stay in the
+  // row as characters.
+  TAEPoint ReplaceRange(TAEPoint from, TAEPoint to, std::u16string_view text,
+                        TAERowRepaint repaint = TAERowRepaint::Shift);
+  // The top of `row` in client y.
+  int RowTop(int row) const noexcept { return row * LineHeight + TopMargin - VertPos; }
   void InsertText(std::u16string_view text);
   void InsertAtCaret(std::u16string_view text, bool& linesChanged, bool deferFinish);
   void DeleteSelection(bool& linesChanged, std::u16string_view text);
@@ -507,7 +548,8 @@ public:
   void FinishEdit(bool linesChanged);
   void FinishEditSteps(bool linesChanged);
   void DoChangeText();
-  void AddLine(std::u16string_view text);
+  // Gives an empty store its one line (and the scroll range its row).
+  void EnsureLine();
 
   // --- Overlay paste and box fill ------------------------------------------
   // Lays the lines of `text` over the rows from the caret's row (or the
@@ -613,6 +655,8 @@ public:
   // --- Events -------------------------------------------------------------
   TMoveCaretEvent OnMoveCaret;
   TNotifyEvent OnChangeText;
+  // Each change of the text, from TextReplaced.
+  TTextChangeEvent OnTextReplaced;
   TNotifyEvent OnChangeModified;
   TParseUserEvent OnParseUser;
 
@@ -724,6 +768,10 @@ protected:
   // Moves the caret right past a character reference it stands inside of
   // (an edit can join text around the caret into one).
   void CaretOutOfReference();
+  // Where every change of the text is reported (ReplaceRange), after the
+  // store changed and before the caret and selection follow it. Fires
+  // OnTextReplaced.
+  virtual void TextReplaced(const TAETextChange& change);
   // The font-change handling, run by SetFont.
   void FontChanged();
 

@@ -98,13 +98,29 @@ void TCustomAAEdit::DropLines() {
     for (int row = first; row <= last; ++row) texts.push_back(FLines.Get(row).Text);
     const std::vector<std::u16string_view> views(texts.begin(), texts.end());
     int top = d;
-    if (DragCopy) {
-      FLines.InsertLines(d, views);
-    } else {
-      FLines.DeleteRange(first, n);
-      // Below the selection the last moved line lands on row d.
+    if (!DragCopy) {
+      // The lines leave their place (the drop row lies outside them, so
+      // others stay), and below the selection the last moved line lands on
+      // row d.
+      const int count = FLines.Count();
+      if (last < count - 1) {
+        ReplaceRange({0, first}, {0, last + 1}, u"", TAERowRepaint::Held);
+      } else {
+        const auto endOf = [this](int row) { return TAEPoint{static_cast<int>(FLines.Get(row).Text.size()), row}; };
+        ReplaceRange(endOf(first - 1), endOf(last), u"", TAERowRepaint::Held);
+      }
       top = d < first ? d : d - n + 1;
-      FLines.InsertLines(top, views);
+    }
+    // The lines go in before row top, or after the last line.
+    std::vector<std::u16string_view> lines = views;
+    if (top < FLines.Count()) {
+      lines.emplace_back();
+      ReplaceRange({0, top}, {0, top}, lines, TAERowRepaint::Held);
+    } else {
+      const int lastRow = FLines.Count() - 1;
+      const TAEPoint end{static_cast<int>(FLines.Get(lastRow).Text.size()), lastRow};
+      lines.insert(lines.begin(), std::u16string_view());
+      ReplaceRange(end, end, lines, TAERowRepaint::Held);
     }
     CaretRow = top;
     TAESelEnds ends = SelEnds();
@@ -112,7 +128,7 @@ void TCustomAAEdit::DropLines() {
     ends.LineActive = top + n - 1;
     SetSelection(ends);
     const int repaintFrom = std::min(top, first);
-    InvalidateBand(repaintFrom * LineHeight + TopMargin - VertPos, ClientHeight);
+    InvalidateBand(RowTop(repaintFrom), ClientHeight);
     if (DragCopy) UpdateScrollBars(true, false);
   }
   CaretCol = 0;
