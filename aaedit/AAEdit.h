@@ -287,6 +287,30 @@ struct TAESelEnds {
   int LineActive = 0;
   TAEPoint BoxAnchor;  // box selection: (document x, row)
   TAEPoint BoxActive;
+  // The caret: (column, row). While the user makes a normal selection it is
+  // the selection's active end; edits, drags and messages place it
+  // themselves.
+  TAEPoint Caret;
+};
+
+// One coordinate of the view's caret (TCustomAAEdit::CaretCol, CaretRow):
+// it reads as an int, and a write goes through the selection's one writer
+// (TCustomAAEdit::SetCaret), where the caret is kept.
+class TAECaretCoord {
+public:
+  TAECaretCoord(TCustomAAEdit& view, int TAEPoint::*field) noexcept : FView(view), FField(field) {}
+  TAECaretCoord(const TAECaretCoord&) = delete;
+  operator int() const noexcept;
+  TAECaretCoord& operator=(int value);
+  TAECaretCoord& operator=(const TAECaretCoord& other) { return *this = static_cast<int>(other); }
+  TAECaretCoord& operator+=(int d) { return *this = static_cast<int>(*this) + d; }
+  TAECaretCoord& operator-=(int d) { return *this = static_cast<int>(*this) - d; }
+  TAECaretCoord& operator++() { return *this += 1; }
+  TAECaretCoord& operator--() { return *this -= 1; }
+
+private:
+  TCustomAAEdit& FView;
+  int TAEPoint::*FField;
 };
 
 // The normal form of TAESelEnds. Normalising brings the current kind's
@@ -487,6 +511,11 @@ public:
   // them. Without it they keep the values of the last normalisation until
   // NormalizeSelection runs (the setters of each kind below leave them so).
   void SetSelection(const TAESelEnds& ends, bool normalise = true);
+  // Moves the caret to (col, row) through SetSelection, the rest of the
+  // selection as it is, without normalising, repainting or placing the
+  // system caret (UpdateCaret does that).
+  void SetCaret(int col, int row);
+  void SetCaret(TAEPoint caret) { SetCaret(caret.X, caret.Y); }
   // Whether the current selection covers anything. A line selection is
   // tested against the text as it is when asked: rows it names that the
   // text lacks select nothing, and become selected once the text has them.
@@ -664,8 +693,6 @@ public:
   int CaretX = 0;
   int CaretY = 0;
   int RememberedX = 0;
-  int CaretCol = 0;
-  int CaretRow = 0;
   int CaretWidth = 2;
   bool CaretEnabled = true;
   int ClientWidth = 0;
@@ -732,6 +759,10 @@ public:
   const int& LineFirst = FSelNormal.LineFirst;
   const int& LineLast = FSelNormal.LineLast;
   const bool& SelExists = FSelNormal.Exists;
+  // The caret's column and row, kept with the selection: reading them is
+  // reading SelEnds().Caret, writing them is SetCaret.
+  TAECaretCoord CaretCol{*this, &TAEPoint::X};
+  TAECaretCoord CaretRow{*this, &TAEPoint::Y};
 
 protected:
   // Toolkit events, published by TAAEdit.
@@ -941,5 +972,14 @@ private:
 // and so do the kinds at the keyword's last position and the one after it
 // (or the keyword ends the line).
 int MatchKeyword(const TAEItem& item, std::u16string_view lowered, std::u16string_view keyword, int pos);
+
+inline TAECaretCoord::operator int() const noexcept { return FView.SelEnds().Caret.*FField; }
+
+inline TAECaretCoord& TAECaretCoord::operator=(int value) {
+  TAEPoint caret = FView.SelEnds().Caret;
+  caret.*FField = value;
+  FView.SetCaret(caret);
+  return *this;
+}
 
 }  // namespace aaedit

@@ -61,8 +61,7 @@ void TCustomAAEdit::DropNormal() {
   if (before) {
     // The text before the drop point is untouched by the deletion.
     if (!DragCopy) DeleteSelection(linesChanged, u"");
-    CaretCol = d.X;
-    CaretRow = d.Y;
+    SetCaret(d);
     InsertAtCaret(text, linesChanged, false);
     return;
   }
@@ -70,17 +69,15 @@ void TCustomAAEdit::DropNormal() {
   // still where it was, then take the dragged text out of it.
   const TAEPoint start = SelStart, end = SelEnd;
   CollapseSelection();
-  CaretCol = d.X;
-  CaretRow = d.Y;
+  SetCaret(d);
   InsertAtCaret(text, linesChanged, false);
   // The dragged text is selected again where it was (the insertion lay
   // after it), to be taken out.
   TAESelEnds ends = SelEnds();
   ends.Anchor = start;
   ends.Active = end;
+  ends.Caret = start;
   SetSelection(ends);
-  CaretCol = start.X;
-  CaretRow = start.Y;
   if (!DragCopy) DeleteSelection(linesChanged, u"");
   AfterEdit(linesChanged);
 }
@@ -122,8 +119,8 @@ void TCustomAAEdit::DropLines() {
       lines.insert(lines.begin(), std::u16string_view());
       ReplaceRange(end, end, lines, TAERowRepaint::Held);
     }
-    CaretRow = top;
     TAESelEnds ends = SelEnds();
+    ends.Caret.Y = top;
     ends.LineAnchor = top;
     ends.LineActive = top + n - 1;
     SetSelection(ends);
@@ -131,7 +128,7 @@ void TCustomAAEdit::DropLines() {
     InvalidateBand(RowTop(repaintFrom), ClientHeight);
     if (DragCopy) UpdateScrollBars(true, false);
   }
-  CaretCol = 0;
+  SetCaret(0, CaretRow);
   NormalizeSelection();
   UpdateCaret(true);
 }

@@ -120,19 +120,18 @@ void TCustomAAEdit::InsertText(std::u16string_view text) {
 
 void TCustomAAEdit::InsertAtCaret(std::u16string_view text, bool& linesChanged, bool deferFinish) {
   EnsureLine();
-  CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
-  const TAEPoint at{ClampCol(CaretCol, FLines.Get(CaretRow)), CaretRow};
+  const int row = std::min(std::max<int>(0, CaretRow), FLines.Count() - 1);
+  SetCaret(CaretCol, row);
+  const TAEPoint at{ClampCol(CaretCol, FLines.Get(row)), row};
   if (HasCrLf(text)) {
     // The first line of the text joins the head of the caret's line; the
     // rest become new lines, the last of them followed by the caret line's
     // tail. The lines are split as SplitText splits them.
-    PrevRow = CaretRow;
-    const TAEPoint end = ReplaceRange(at, at, SplitTextViews(text));
-    CaretRow = end.Y;
-    CaretCol = end.X;
+    PrevRow = row;
+    SetCaret(ReplaceRange(at, at, SplitTextViews(text)));
     linesChanged = true;
   } else {
-    CaretCol = ReplaceRange(at, at, text).X;
+    SetCaret(ReplaceRange(at, at, text));
   }
   if (!deferFinish) AfterEdit(linesChanged);
 }
@@ -145,8 +144,7 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
       const int startRow = std::min(std::max(0, SelStart.Y), count - 1);
       const int endRow = std::min(std::max(startRow, SelEnd.Y), count - 1);
       const int startCol = ClampCol(SelStart.X, FLines.Get(startRow));
-      CaretRow = startRow;
-      CaretCol = startCol;
+      SetCaret(startCol, startRow);
       ReplaceRange({startCol, startRow}, {SelEnd.X, endRow}, u"");
       if (endRow != startRow) linesChanged = true;
       return;
@@ -154,8 +152,7 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
     case askLine: {
       const int first = std::min(std::max(0, LineFirst), count - 1);
       const int last = std::min(std::max(first, LineLast), count - 1);
-      CaretRow = first;
-      CaretCol = 0;
+      SetCaret(0, first);
       const auto endOf = [this](int row) { return TAEPoint{Length(FLines.Get(row)), row}; };
       if (text == kCrLf) {
         // The lines give way to one empty line.
@@ -190,10 +187,7 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
         }
         linesChanged = true;
         // Deleting the last lines leaves the caret at the end of the text.
-        if (CaretRow >= FLines.Count()) {
-          CaretRow = FLines.Count() - 1;
-          CaretCol = Length(FLines.Get(CaretRow));
-        }
+        if (CaretRow >= FLines.Count()) SetCaret(endOf(FLines.Count() - 1));
       }
       InvalidateBand(RowTop(first), ClientHeight);
       InvalidateRuler();
@@ -206,7 +200,7 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
       const int top = std::min(std::max(0, box.Top), count - 1);
       const int bottom = std::min(std::max(top, box.Bottom), count - 1);
       const bool crlf = HasCrLf(text);
-      CaretRow = top;
+      SetCaret(CaretCol, top);
       int topCol = 0;
       for (int row = bottom; row >= top; --row) {
         const int c1 = XToCol(box.Left, row);
@@ -217,7 +211,7 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
           ReplaceRange({c1, row}, {c1, row}, text, TAERowRepaint::Held);
         if (row == top) topCol = c1;
       }
-      CaretCol = topCol;
+      SetCaret(topCol, top);
       InvalidateLines(top, bottom - top + 1);
       // The box shrinks to its anchor, both ends and the rectangle there,
       // whichever corner it was made from; a text of several lines then
@@ -250,14 +244,13 @@ void TCustomAAEdit::DeleteBack() {
   if (col > 0) {
     const int c = PrevCaretStop(*line, col);
     ReplaceRange({c, CaretRow}, {col, CaretRow}, u"");
-    CaretCol = c;
+    SetCaret(c, CaretRow);
     AfterEdit(false);
   } else if (CaretRow > 0) {
     // The line joins the end of the one above.
     const int join = Length(FLines.Get(CaretRow - 1));
     ReplaceRange({join, CaretRow - 1}, {0, CaretRow}, u"");
-    --CaretRow;
-    CaretCol = join;
+    SetCaret(join, CaretRow - 1);
     AfterEdit(true);
   }
 }
@@ -277,12 +270,12 @@ void TCustomAAEdit::DeleteForward() {
   if (col < n) {
     const int c = NextCaretStop(*line, col, n);
     ReplaceRange({col, CaretRow}, {c, CaretRow}, u"");
-    CaretCol = col;
+    SetCaret(col, CaretRow);
     AfterEdit(false);
   } else if (CaretRow < FLines.Count() - 1) {
     // The next line joins the end of this one.
     ReplaceRange({col, CaretRow}, {0, CaretRow + 1}, u"");
-    CaretCol = col;
+    SetCaret(col, CaretRow);
     AfterEdit(true);
   }
 }
@@ -291,15 +284,16 @@ void TCustomAAEdit::CaretOutOfReference() {
   TAEItem* line = TokenisedLine(CaretRow);
   if (line == nullptr) return;
   const int n = Length(*line);
-  CaretCol = ClampCol(CaretCol, *line);
+  int col = ClampCol(CaretCol, *line);
   // A step right from just before the caret's column lands past the whole
   // reference when the caret stands inside one.
-  while (CaretCol > 0 && CaretCol < n) {
-    const int before = PrevCaretStop(*line, CaretCol);
+  while (col > 0 && col < n) {
+    const int before = PrevCaretStop(*line, col);
     const int after = NextCaretStop(*line, before, n);
-    if (after <= CaretCol) break;
-    CaretCol = after;
+    if (after <= col) break;
+    col = after;
   }
+  SetCaret(col, CaretRow);
 }
 
 void TCustomAAEdit::AfterEdit(bool linesChanged) {
@@ -323,7 +317,7 @@ void TCustomAAEdit::FinishEdit(bool linesChanged) {
 
 void TCustomAAEdit::FinishEditSteps(bool linesChanged) {
   EnsureLine();
-  CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
+  SetCaret(CaretCol, std::min(std::max<int>(0, CaretRow), FLines.Count() - 1));
   CaretOutOfReference();
   UpdateCaret(true);
   InvalidateRuler();

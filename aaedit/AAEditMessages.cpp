@@ -350,8 +350,7 @@ void TExAAEdit::WMImeRequest(TAEMessage& message) {
     const std::u16string text = GetReconvertText();
     message.Result = AE_RECONVERTSTRING_SIZE + 2 * static_cast<std::intptr_t>(text.size());
     if (message.LParam != 0 && !text.empty()) {
-      CaretCol = SelStart.X;
-      CaretRow = SelStart.Y;
+      SetCaret(SelStart);
       UpdateCaret(true);
       // The RECONVERTSTRING the request points at stays unfilled: the text
       // reaches the IME as a new composition string.
