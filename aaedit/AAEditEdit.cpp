@@ -1,5 +1,6 @@
-// Editing of the character-art view: inserting text at the caret or over
-// the selection of each kind, Backspace and Delete, and the common finish of
+// Editing of the character-art view: the one change of the text that every
+// edit is made of (ReplaceRange), inserting text at the caret or over the
+// selection of each kind, Backspace and Delete, and the common finish of
 // every edit. Only the lines an edit touches are marked dirty, so only they
 // are tokenised again.
 #include <algorithm>
