@@ -142,8 +142,7 @@ void TCustomAAEdit::CreateWnd() {
   if (FDestroying) return;
   VertPos = 0;
   HorzPos = 0;
-  CaretRow = 0;
-  CaretCol = 0;
+  SetCaret(0, 0);
   UpdateMetrics();
   UpdateScrollBars(true, true);
   UpdateRuler();

@@ -146,6 +146,18 @@ class TCustomAAEdit;
 using TParseUserEvent = std::function<void(TCustomAAEdit& Sender, TAEItem& Item)>;
 using TMoveCaretEvent = std::function<void(TCustomAAEdit& Sender, int Col, int Row)>;
 using TNotifyEvent = std::function<void(TCustomAAEdit& Sender)>;
+// One change of the text, as TCustomAAEdit::ReplaceRange reports it: the
+// rows First to Last hold the new text (Last numbered as the rows are after
+// the change); the change added LinesAdded lines or removed LinesRemoved
+// (at most one of them is not 0), so the rows after Last moved by their
+// difference.
+struct TAETextChange {
+  int First = 0;
+  int Last = 0;
+  int LinesAdded = 0;
+  int LinesRemoved = 0;
+};
+using TTextChangeEvent = std::function<void(TCustomAAEdit& Sender, const TAETextChange& Change)>;
 // The wheel events: Delta is the wheel delta (negative toward the user),
 // MousePos the pointer in screen coordinates; a handler that sets Handled
 // keeps the direction events from firing. Scrolling happens either way.
@@ -275,6 +287,30 @@ struct TAESelEnds {
   int LineActive = 0;
   TAEPoint BoxAnchor;  // box selection: (document x, row)
   TAEPoint BoxActive;
+  // The caret: (column, row). While the user makes a normal selection it is
+  // the selection's active end; edits, drags and messages place it
+  // themselves.
+  TAEPoint Caret;
+};
+
+// One coordinate of the view's caret (TCustomAAEdit::CaretCol, CaretRow):
+// it reads as an int, and a write goes through the selection's one writer
+// (TCustomAAEdit::SetCaret), where the caret is kept.
+class TAECaretCoord {
+public:
+  TAECaretCoord(TCustomAAEdit& view, int TAEPoint::*field) noexcept : FView(view), FField(field) {}
+  TAECaretCoord(const TAECaretCoord&) = delete;
+  operator int() const noexcept;
+  TAECaretCoord& operator=(int value);
+  TAECaretCoord& operator=(const TAECaretCoord& other) { return *this = static_cast<int>(other); }
+  TAECaretCoord& operator+=(int d) { return *this = static_cast<int>(*this) + d; }
+  TAECaretCoord& operator-=(int d) { return *this = static_cast<int>(*this) - d; }
+  TAECaretCoord& operator++() { return *this += 1; }
+  TAECaretCoord& operator--() { return *this -= 1; }
+
+private:
+  TCustomAAEdit& FView;
+  int TAEPoint::*FField;
 };
 
 // The normal form of TAESelEnds. Normalising brings the current kind's
@@ -286,6 +322,20 @@ struct TAESelNormal {
   int LineLast = 0;
   TAERect Box;         // Left <= Right in document x; Top <= Bottom rows
   bool Exists = false; // HasSelection when the ends were last set
+};
+
+
+// How ReplaceRange brings the window up to date with the rows it changed.
+enum class TAERowRepaint : std::uint8_t {
+  // The changed rows are repainted; when the line count changed, the rows
+  // below them move along (ShiftRows).
+  Shift,
+  // Nothing: the caller repaints the run of rows (or the band) that a
+  // series of changes touched, once.
+  Held,
+  // Nothing is repainted: the rows are marked as showing their old text
+  // (MarkRowsStale).
+  Stale,
 };
 
 class TAECellWalk;
@@ -461,6 +511,11 @@ public:
   // them. Without it they keep the values of the last normalisation until
   // NormalizeSelection runs (the setters of each kind below leave them so).
   void SetSelection(const TAESelEnds& ends, bool normalise = true);
+  // Moves the caret to (col, row) through SetSelection, the rest of the
+  // selection as it is, without normalising, repainting or placing the
+  // system caret (UpdateCaret does that).
+  void SetCaret(int col, int row);
+  void SetCaret(TAEPoint caret) { SetCaret(caret.X, caret.Y); }
   // Whether the current selection covers anything. A line selection is
   // tested against the text as it is when asked: rows it names that the
   // text lacks select nothing, and become selected once the text has them.
@@ -496,6 +551,21 @@ public:
   virtual void DropSelection();
 
   // --- Editing --------------------------------------------------------------
+  // The one change of the text every edit makes: the text from `from` to
+  // `to` ((column, row) each; `to` not before `from`, both limited to the
+  // text) is replaced by `lines`, the first joining the head of `from`'s
+  // row, the last followed by the tail of `to`'s row (no lines: nothing is
+  // inserted). The rows it wrote are marked dirty, the window brought up to
+  // date as `repaint` says, and the change reported (TextReplaced). Answers
+  // the position after the new text. An empty store gets its line first.
+  TAEPoint ReplaceRange(TAEPoint from, TAEPoint to, const std::vector<std::u16string_view>& lines,
+                        TAERowRepaint repaint = TAERowRepaint::Shift);
+  // The same with one piece of text, whose line breaks (if any) stay in the
+  // row as characters.
+  TAEPoint ReplaceRange(TAEPoint from, TAEPoint to, std::u16string_view text,
+                        TAERowRepaint repaint = TAERowRepaint::Shift);
+  // The top of `row` in client y.
+  int RowTop(int row) const noexcept { return row * LineHeight + TopMargin - VertPos; }
   void InsertText(std::u16string_view text);
   void InsertAtCaret(std::u16string_view text, bool& linesChanged, bool deferFinish);
   void DeleteSelection(bool& linesChanged, std::u16string_view text);
@@ -507,7 +577,8 @@ public:
   void FinishEdit(bool linesChanged);
   void FinishEditSteps(bool linesChanged);
   void DoChangeText();
-  void AddLine(std::u16string_view text);
+  // Gives an empty store its one line (and the scroll range its row).
+  void EnsureLine();
 
   // --- Overlay paste and box fill ------------------------------------------
   // Lays the lines of `text` over the rows from the caret's row (or the
@@ -613,6 +684,8 @@ public:
   // --- Events -------------------------------------------------------------
   TMoveCaretEvent OnMoveCaret;
   TNotifyEvent OnChangeText;
+  // Each change of the text, from TextReplaced.
+  TTextChangeEvent OnTextReplaced;
   TNotifyEvent OnChangeModified;
   TParseUserEvent OnParseUser;
 
@@ -620,8 +693,6 @@ public:
   int CaretX = 0;
   int CaretY = 0;
   int RememberedX = 0;
-  int CaretCol = 0;
-  int CaretRow = 0;
   int CaretWidth = 2;
   bool CaretEnabled = true;
   int ClientWidth = 0;
@@ -688,6 +759,10 @@ public:
   const int& LineFirst = FSelNormal.LineFirst;
   const int& LineLast = FSelNormal.LineLast;
   const bool& SelExists = FSelNormal.Exists;
+  // The caret's column and row, kept with the selection: reading them is
+  // reading SelEnds().Caret, writing them is SetCaret.
+  TAECaretCoord CaretCol{*this, &TAEPoint::X};
+  TAECaretCoord CaretRow{*this, &TAEPoint::Y};
 
 protected:
   // Toolkit events, published by TAAEdit.
@@ -724,6 +799,10 @@ protected:
   // Moves the caret right past a character reference it stands inside of
   // (an edit can join text around the caret into one).
   void CaretOutOfReference();
+  // Where every change of the text is reported (ReplaceRange), after the
+  // store changed and before the caret and selection follow it. Fires
+  // OnTextReplaced.
+  virtual void TextReplaced(const TAETextChange& change);
   // The font-change handling, run by SetFont.
   void FontChanged();
 
@@ -893,5 +972,14 @@ private:
 // and so do the kinds at the keyword's last position and the one after it
 // (or the keyword ends the line).
 int MatchKeyword(const TAEItem& item, std::u16string_view lowered, std::u16string_view keyword, int pos);
+
+inline TAECaretCoord::operator int() const noexcept { return FView.SelEnds().Caret.*FField; }
+
+inline TAECaretCoord& TAECaretCoord::operator=(int value) {
+  TAEPoint caret = FView.SelEnds().Caret;
+  caret.*FField = value;
+  FView.SetCaret(caret);
+  return *this;
+}
 
 }  // namespace aaedit

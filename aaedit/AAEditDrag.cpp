@@ -61,8 +61,7 @@ void TCustomAAEdit::DropNormal() {
   if (before) {
     // The text before the drop point is untouched by the deletion.
     if (!DragCopy) DeleteSelection(linesChanged, u"");
-    CaretCol = d.X;
-    CaretRow = d.Y;
+    SetCaret(d);
     InsertAtCaret(text, linesChanged, false);
     return;
   }
@@ -70,17 +69,15 @@ void TCustomAAEdit::DropNormal() {
   // still where it was, then take the dragged text out of it.
   const TAEPoint start = SelStart, end = SelEnd;
   CollapseSelection();
-  CaretCol = d.X;
-  CaretRow = d.Y;
+  SetCaret(d);
   InsertAtCaret(text, linesChanged, false);
   // The dragged text is selected again where it was (the insertion lay
   // after it), to be taken out.
   TAESelEnds ends = SelEnds();
   ends.Anchor = start;
   ends.Active = end;
+  ends.Caret = start;
   SetSelection(ends);
-  CaretCol = start.X;
-  CaretRow = start.Y;
   if (!DragCopy) DeleteSelection(linesChanged, u"");
   AfterEdit(linesChanged);
 }
@@ -98,24 +95,40 @@ void TCustomAAEdit::DropLines() {
     for (int row = first; row <= last; ++row) texts.push_back(FLines.Get(row).Text);
     const std::vector<std::u16string_view> views(texts.begin(), texts.end());
     int top = d;
-    if (DragCopy) {
-      FLines.InsertLines(d, views);
-    } else {
-      FLines.DeleteRange(first, n);
-      // Below the selection the last moved line lands on row d.
+    if (!DragCopy) {
+      // The lines leave their place (the drop row lies outside them, so
+      // others stay), and below the selection the last moved line lands on
+      // row d.
+      const int count = FLines.Count();
+      if (last < count - 1) {
+        ReplaceRange({0, first}, {0, last + 1}, u"", TAERowRepaint::Held);
+      } else {
+        const auto endOf = [this](int row) { return TAEPoint{static_cast<int>(FLines.Get(row).Text.size()), row}; };
+        ReplaceRange(endOf(first - 1), endOf(last), u"", TAERowRepaint::Held);
+      }
       top = d < first ? d : d - n + 1;
-      FLines.InsertLines(top, views);
     }
-    CaretRow = top;
+    // The lines go in before row top, or after the last line.
+    std::vector<std::u16string_view> lines = views;
+    if (top < FLines.Count()) {
+      lines.emplace_back();
+      ReplaceRange({0, top}, {0, top}, lines, TAERowRepaint::Held);
+    } else {
+      const int lastRow = FLines.Count() - 1;
+      const TAEPoint end{static_cast<int>(FLines.Get(lastRow).Text.size()), lastRow};
+      lines.insert(lines.begin(), std::u16string_view());
+      ReplaceRange(end, end, lines, TAERowRepaint::Held);
+    }
     TAESelEnds ends = SelEnds();
+    ends.Caret.Y = top;
     ends.LineAnchor = top;
     ends.LineActive = top + n - 1;
     SetSelection(ends);
     const int repaintFrom = std::min(top, first);
-    InvalidateBand(repaintFrom * LineHeight + TopMargin - VertPos, ClientHeight);
+    InvalidateBand(RowTop(repaintFrom), ClientHeight);
     if (DragCopy) UpdateScrollBars(true, false);
   }
-  CaretCol = 0;
+  SetCaret(0, CaretRow);
   NormalizeSelection();
   UpdateCaret(true);
 }

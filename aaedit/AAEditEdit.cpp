@@ -1,5 +1,6 @@
-// Editing of the character-art view: inserting text at the caret or over
-// the selection of each kind, Backspace and Delete, and the common finish of
+// Editing of the character-art view: the one change of the text that every
+// edit is made of (ReplaceRange), inserting text at the caret or over the
+// selection of each kind, Backspace and Delete, and the common finish of
 // every edit. Only the lines an edit touches are marked dirty, so only they
 // are tokenised again.
 #include <algorithm>
@@ -20,15 +21,83 @@ int Length(const TAEItem& item) { return static_cast<int>(item.Text.size()); }
 
 int ClampCol(int col, const TAEItem& item) { return std::min(std::max(0, col), Length(item)); }
 
-// Removes columns first .. last - 1 of the line, clamped to it.
-void EraseColumns(TAEItem& item, int first, int last) {
-  first = ClampCol(first, item);
-  last = ClampCol(last, item);
-  if (last > first) item.Text.erase(static_cast<std::size_t>(first), static_cast<std::size_t>(last - first));
-  item.Dirty = true;
+}  // namespace
+
+TAEPoint TCustomAAEdit::ReplaceRange(TAEPoint from, TAEPoint to, std::u16string_view text, TAERowRepaint repaint) {
+  return ReplaceRange(from, to, std::vector<std::u16string_view>{text}, repaint);
 }
 
-}  // namespace
+TAEPoint TCustomAAEdit::ReplaceRange(TAEPoint from, TAEPoint to, const std::vector<std::u16string_view>& lines,
+                                     TAERowRepaint repaint) {
+  int added = 0;
+  if (FLines.Count() == 0) {
+    FLines.Add(u"");
+    added = 1;
+  }
+  const int count = FLines.Count();
+  const int r1 = std::min(std::max(0, from.Y), count - 1);
+  const int r2 = std::min(std::max(r1, to.Y), count - 1);
+  TAEItem& first = FLines.Get(r1);
+  const int c1 = ClampCol(from.X, first);
+  int c2 = ClampCol(to.X, FLines.Get(r2));
+  if (r2 == r1) c2 = std::max(c1, c2);
+  const std::u16string_view head = lines.empty() ? std::u16string_view() : lines.front();
+  const int newRows = std::max<int>(1, static_cast<int>(lines.size()));
+  TAEPoint end{c1 + static_cast<int>(head.size()), r1};
+  if (newRows == 1 && r1 == r2) {
+    // Within one row: the row's text changes in place.
+    first.Text.replace(static_cast<std::size_t>(c1), static_cast<std::size_t>(c2 - c1), head);
+  } else {
+    std::u16string tail = FLines.Get(r2).Text.substr(static_cast<std::size_t>(c2));
+    first.Text.resize(static_cast<std::size_t>(c1));
+    first.Text.append(head);
+    FLines.DeleteRange(r1 + 1, r2 - r1);
+    if (newRows == 1) {
+      first.Text += tail;
+    } else {
+      FLines.InsertLines(r1 + 1, std::vector<std::u16string_view>(lines.begin() + 1, lines.end()));
+      TAEItem& last = FLines.Get(r1 + newRows - 1);
+      end = {Length(last), r1 + newRows - 1};
+      last.Text += tail;
+      // The row that was split is finished for now: it gives back the room
+      // that typing grew, and is tokenised again when it is next read (only
+      // the rows on screen, as after a load).
+      first.Text.shrink_to_fit();
+      first.Atts = TAEAttRecs(1);
+    }
+  }
+  first.Dirty = true;
+  const int oldRows = r2 - r1 + 1;
+  switch (repaint) {
+    case TAERowRepaint::Shift:
+      if (newRows == oldRows) {
+        InvalidateLines(r1, newRows);
+      } else {
+        // The first row changed; the rows below the old range move to their
+        // new places, and the new rows fill the room they leave.
+        const int top = RowTop(r1);
+        InvalidateBand(top, top + LineHeight);
+        ShiftRows(top + oldRows * LineHeight, newRows - oldRows);
+      }
+      break;
+    case TAERowRepaint::Held:
+      break;
+    case TAERowRepaint::Stale:
+      MarkRowsStale(r1, r1 + newRows - 1);
+      break;
+  }
+  TAETextChange change;
+  change.First = r1;
+  change.Last = r1 + newRows - 1;
+  change.LinesAdded = std::max(0, newRows - oldRows) + added;
+  change.LinesRemoved = std::max(0, oldRows - newRows);
+  TextReplaced(change);
+  return end;
+}
+
+void TCustomAAEdit::TextReplaced(const TAETextChange& change) {
+  if (OnTextReplaced) OnTextReplaced(*this, change);
+}
 
 void TCustomAAEdit::InsertText(std::u16string_view text) {
   if (FReadOnly || text.empty()) return;
@@ -51,44 +120,19 @@ void TCustomAAEdit::InsertText(std::u16string_view text) {
 }
 
 void TCustomAAEdit::InsertAtCaret(std::u16string_view text, bool& linesChanged, bool deferFinish) {
-  if (FLines.Count() == 0) AddLine(u"");
-  CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
-  TAEItem& line = FLines.Get(CaretRow);
-  const int col = ClampCol(CaretCol, line);
+  EnsureLine();
+  const int row = std::min(std::max<int>(0, CaretRow), FLines.Count() - 1);
+  SetCaret(CaretCol, row);
+  const TAEPoint at{ClampCol(CaretCol, FLines.Get(row)), row};
   if (HasCrLf(text)) {
     // The first line of the text joins the head of the caret's line; the
     // rest become new lines, the last of them followed by the caret line's
-    // tail. The lines are split as SplitText splits them (a leading
-    // U+00FE U+00FF is not part of the text).
-    const std::size_t start = text.size() >= 2 && text[0] == u'\u00FE' && text[1] == u'\u00FF' ? 2 : 0;
-    const std::size_t firstBreak = text.find_first_of(u"\r\n", start);
-    const std::size_t rest =
-        firstBreak + (text[firstBreak] == u'\r' && firstBreak + 1 < text.size() && text[firstBreak + 1] == u'\n' ? 2 : 1);
-    const std::u16string tail = line.Text.substr(static_cast<std::size_t>(col));
-    line.Text.resize(static_cast<std::size_t>(col));
-    line.Text.append(text.substr(start, firstBreak - start));
-    const int inserted = FLines.InsertSplit(CaretRow + 1, text.substr(rest), tail);
-    const int lastLength = static_cast<int>(FLines.Get(CaretRow + inserted).Text.size() - tail.size());
-    // The line the caret leaves is finished for now: it gives back the room
-    // that typing grew, and is tokenised again when it is next read (only
-    // the rows on screen, as after a load).
-    line.Text.shrink_to_fit();
-    line.Atts = TAEAttRecs(1);
-    line.Dirty = true;
-    PrevRow = CaretRow;
-    const int top = CaretRow * LineHeight + TopMargin - VertPos;
-    CaretRow += inserted;
-    CaretCol = lastLength;
-    // The caret's row lost its tail; the rows below it move down, and the
-    // new rows fill the room they leave.
-    InvalidateBand(top, top + LineHeight);
-    ShiftRows(top + LineHeight, inserted);
+    // tail. The lines are split as SplitText splits them.
+    PrevRow = row;
+    SetCaret(ReplaceRange(at, at, SplitTextViews(text)));
     linesChanged = true;
   } else {
-    line.Text.insert(static_cast<std::size_t>(col), text);
-    line.Dirty = true;
-    CaretCol = col + static_cast<int>(text.size());
-    InvalidateLines(CaretRow, 1);
+    SetCaret(ReplaceRange(at, at, text));
   }
   if (!deferFinish) AfterEdit(linesChanged);
 }
@@ -100,61 +144,53 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
     case askNormal: {
       const int startRow = std::min(std::max(0, SelStart.Y), count - 1);
       const int endRow = std::min(std::max(startRow, SelEnd.Y), count - 1);
-      TAEItem& first = FLines.Get(startRow);
-      const int startCol = ClampCol(SelStart.X, first);
-      CaretRow = startRow;
-      CaretCol = startCol;
-      if (startRow == endRow) {
-        EraseColumns(first, startCol, std::max(startCol, SelEnd.X));
-        InvalidateLines(startRow, 1);
-      } else {
-        const TAEItem& end = FLines.Get(endRow);
-        const std::u16string tail = end.Text.substr(static_cast<std::size_t>(ClampCol(SelEnd.X, end)));
-        first.Text.resize(static_cast<std::size_t>(startCol));
-        first.Text += tail;
-        first.Dirty = true;
-        FLines.DeleteRange(startRow + 1, endRow - startRow);
-        linesChanged = true;
-        const int top = startRow * LineHeight + TopMargin - VertPos;
-        InvalidateBand(top, top + LineHeight);
-        ShiftRows(top + (endRow - startRow + 1) * LineHeight, startRow - endRow);
-      }
-      if (FLines.Count() == 0) AddLine(u"");
+      const int startCol = ClampCol(SelStart.X, FLines.Get(startRow));
+      SetCaret(startCol, startRow);
+      ReplaceRange({startCol, startRow}, {SelEnd.X, endRow}, u"");
+      if (endRow != startRow) linesChanged = true;
       return;
     }
     case askLine: {
       const int first = std::min(std::max(0, LineFirst), count - 1);
       const int last = std::min(std::max(first, LineLast), count - 1);
-      CaretRow = first;
-      CaretCol = 0;
+      SetCaret(0, first);
+      const auto endOf = [this](int row) { return TAEPoint{Length(FLines.Get(row)), row}; };
       if (text == kCrLf) {
-        FLines.DeleteRange(first, last - first + 1);
-        FLines.Insert(first, u"");
+        // The lines give way to one empty line.
+        ReplaceRange({0, first}, endOf(last), u"", TAERowRepaint::Held);
         linesChanged = true;
         SetLineSel(first, first);
       } else if (!text.empty() && !HasCrLf(text)) {
-        for (int row = first; row <= last; ++row) {
-          TAEItem& item = FLines.Get(row);
-          item.Text.insert(0, text);
-          item.Dirty = true;
-        }
+        for (int row = first; row <= last; ++row) ReplaceRange({0, row}, {0, row}, text, TAERowRepaint::Held);
       } else {
         TAESelEnds ends = SelEnds();
         ends.Kind = askNormal;
         SetSelection(ends, false);
+        // A last line that is empty stays: it is where the text ends.
         int deleteLast = last;
         if (last == count - 1 && FLines.Get(last).Text.empty()) deleteLast = last - 1;
-        FLines.DeleteRange(first, deleteLast - first + 1);
-        if (!text.empty()) FLines.InsertLines(first, SplitTextViews(text));
-        linesChanged = true;
-        if (FLines.Count() == 0) AddLine(u"");
-        // Deleting the last lines leaves the caret at the end of the text.
-        if (CaretRow >= FLines.Count()) {
-          CaretRow = FLines.Count() - 1;
-          CaretCol = Length(FLines.Get(CaretRow));
+        std::vector<std::u16string_view> lines;
+        if (!text.empty()) lines = SplitTextViews(text);
+        if (!lines.empty()) {
+          if (deleteLast >= first) {
+            ReplaceRange({0, first}, endOf(deleteLast), lines, TAERowRepaint::Held);
+          } else {
+            lines.emplace_back();
+            ReplaceRange({0, first}, {0, first}, lines, TAERowRepaint::Held);
+          }
+        } else if (deleteLast >= first) {
+          if (deleteLast < count - 1)
+            ReplaceRange({0, first}, {0, deleteLast + 1}, u"", TAERowRepaint::Held);
+          else if (first > 0)
+            ReplaceRange(endOf(first - 1), endOf(deleteLast), u"", TAERowRepaint::Held);
+          else
+            ReplaceRange({0, 0}, endOf(deleteLast), u"", TAERowRepaint::Held);
         }
+        linesChanged = true;
+        // Deleting the last lines leaves the caret at the end of the text.
+        if (CaretRow >= FLines.Count()) SetCaret(endOf(FLines.Count() - 1));
       }
-      InvalidateBand(first * LineHeight + TopMargin - VertPos, ClientHeight);
+      InvalidateBand(RowTop(first), ClientHeight);
       InvalidateRuler();
       UpdateCaret(true);
       return;
@@ -165,21 +201,18 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
       const int top = std::min(std::max(0, box.Top), count - 1);
       const int bottom = std::min(std::max(top, box.Bottom), count - 1);
       const bool crlf = HasCrLf(text);
-      CaretRow = top;
+      SetCaret(CaretCol, top);
       int topCol = 0;
       for (int row = bottom; row >= top; --row) {
         const int c1 = XToCol(box.Left, row);
         const int c2 = XToCol(box.Right, row);
-        TAEItem& item = FLines.Get(row);
-        if (text.empty() || crlf) {
-          EraseColumns(item, c1, c2);
-        } else {
-          item.Text.insert(static_cast<std::size_t>(ClampCol(c1, item)), text);
-          item.Dirty = true;
-        }
+        if (text.empty() || crlf)
+          ReplaceRange({c1, row}, {c2, row}, u"", TAERowRepaint::Held);
+        else
+          ReplaceRange({c1, row}, {c1, row}, text, TAERowRepaint::Held);
         if (row == top) topCol = c1;
       }
-      CaretCol = topCol;
+      SetCaret(topCol, top);
       InvalidateLines(top, bottom - top + 1);
       // The box shrinks to its anchor, both ends and the rectangle there,
       // whichever corner it was made from; a text of several lines then
@@ -211,21 +244,14 @@ void TCustomAAEdit::DeleteBack() {
   const int col = ClampCol(CaretCol, *line);
   if (col > 0) {
     const int c = PrevCaretStop(*line, col);
-    EraseColumns(*line, c, col);
-    CaretCol = c;
-    InvalidateLines(CaretRow, 1);
+    ReplaceRange({c, CaretRow}, {col, CaretRow}, u"");
+    SetCaret(c, CaretRow);
     AfterEdit(false);
   } else if (CaretRow > 0) {
-    TAEItem& previous = FLines.Get(CaretRow - 1);
-    const int join = Length(previous);
-    previous.Text += line->Text;
-    previous.Dirty = true;
-    FLines.Delete(CaretRow);
-    --CaretRow;
-    CaretCol = join;
-    const int top = CaretRow * LineHeight + TopMargin - VertPos;
-    InvalidateBand(top, top + LineHeight);
-    ShiftRows(top + 2 * LineHeight, -1);
+    // The line joins the end of the one above.
+    const int join = Length(FLines.Get(CaretRow - 1));
+    ReplaceRange({join, CaretRow - 1}, {0, CaretRow}, u"");
+    SetCaret(join, CaretRow - 1);
     AfterEdit(true);
   }
 }
@@ -244,18 +270,13 @@ void TCustomAAEdit::DeleteForward() {
   const int col = ClampCol(CaretCol, *line);
   if (col < n) {
     const int c = NextCaretStop(*line, col, n);
-    EraseColumns(*line, col, c);
-    CaretCol = col;
-    InvalidateLines(CaretRow, 1);
+    ReplaceRange({col, CaretRow}, {c, CaretRow}, u"");
+    SetCaret(col, CaretRow);
     AfterEdit(false);
   } else if (CaretRow < FLines.Count() - 1) {
-    line->Text += FLines.Get(CaretRow + 1).Text;
-    line->Dirty = true;
-    FLines.Delete(CaretRow + 1);
-    CaretCol = col;
-    const int top = CaretRow * LineHeight + TopMargin - VertPos;
-    InvalidateBand(top, top + LineHeight);
-    ShiftRows(top + 2 * LineHeight, -1);
+    // The next line joins the end of this one.
+    ReplaceRange({col, CaretRow}, {0, CaretRow + 1}, u"");
+    SetCaret(col, CaretRow);
     AfterEdit(true);
   }
 }
@@ -264,15 +285,16 @@ void TCustomAAEdit::CaretOutOfReference() {
   TAEItem* line = TokenisedLine(CaretRow);
   if (line == nullptr) return;
   const int n = Length(*line);
-  CaretCol = ClampCol(CaretCol, *line);
+  int col = ClampCol(CaretCol, *line);
   // A step right from just before the caret's column lands past the whole
   // reference when the caret stands inside one.
-  while (CaretCol > 0 && CaretCol < n) {
-    const int before = PrevCaretStop(*line, CaretCol);
+  while (col > 0 && col < n) {
+    const int before = PrevCaretStop(*line, col);
     const int after = NextCaretStop(*line, before, n);
-    if (after <= CaretCol) break;
-    CaretCol = after;
+    if (after <= col) break;
+    col = after;
   }
+  SetCaret(col, CaretRow);
 }
 
 void TCustomAAEdit::AfterEdit(bool linesChanged) {
@@ -295,8 +317,8 @@ void TCustomAAEdit::FinishEdit(bool linesChanged) {
 }
 
 void TCustomAAEdit::FinishEditSteps(bool linesChanged) {
-  if (FLines.Count() == 0) AddLine(u"");
-  CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
+  EnsureLine();
+  SetCaret(CaretCol, std::min(std::max<int>(0, CaretRow), FLines.Count() - 1));
   CaretOutOfReference();
   UpdateCaret(true);
   InvalidateRuler();
@@ -334,8 +356,9 @@ void TCustomAAEdit::DoChangeText() {
   if (OnChangeText) OnChangeText(*this);
 }
 
-void TCustomAAEdit::AddLine(std::u16string_view text) {
-  FLines.Add(text);
+void TCustomAAEdit::EnsureLine() {
+  if (FLines.Count() > 0) return;
+  ReplaceRange({0, 0}, {0, 0}, u"", TAERowRepaint::Held);
   UpdateScrollBars(true, false);
 }
 

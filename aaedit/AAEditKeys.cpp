@@ -77,33 +77,34 @@ void TCustomAAEdit::FinishCaretMove(bool extend, bool rememberX) {
 void TCustomAAEdit::MoveCaretHorz(bool left, bool extend) {
   ResetSelKind();
   if (FLines.Count() == 0) return;
-  CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
-  TAEItem* line = TokenisedLine(CaretRow);
+  int row = std::min(std::max<int>(0, CaretRow), FLines.Count() - 1);
+  TAEItem* line = TokenisedLine(row);
   const int n = static_cast<int>(line->Text.size());
-  CaretCol = std::min(std::max(0, CaretCol), n);
+  int col = std::min(std::max<int>(0, CaretCol), n);
   if (left) {
-    if (CaretCol > 0) {
-      CaretCol = PrevCaretStop(*line, CaretCol);
-    } else if (CaretRow > 0) {
-      --CaretRow;
-      CaretCol = static_cast<int>(FLines.Get(CaretRow).Text.size());
+    if (col > 0) {
+      col = PrevCaretStop(*line, col);
+    } else if (row > 0) {
+      --row;
+      col = static_cast<int>(FLines.Get(row).Text.size());
     }
   } else {
-    if (CaretCol < n) {
-      CaretCol = NextCaretStop(*line, CaretCol, n);
-    } else if (CaretRow < FLines.Count() - 1) {
-      ++CaretRow;
-      CaretCol = 0;
+    if (col < n) {
+      col = NextCaretStop(*line, col, n);
+    } else if (row < FLines.Count() - 1) {
+      ++row;
+      col = 0;
     }
   }
+  SetCaret(col, row);
   FinishCaretMove(extend, true);
 }
 
 void TCustomAAEdit::MoveCaretVert(bool up, bool extend) {
   ResetSelKind();
   if (up ? CaretRow > 0 : CaretRow < FLines.Count() - 1) {
-    CaretRow += up ? -1 : 1;
-    CaretCol = XToCol(RememberedX, CaretRow);
+    const int row = CaretRow + (up ? -1 : 1);
+    SetCaret(XToCol(RememberedX, row), row);
   }
   FinishCaretMove(extend, false);
 }
@@ -112,9 +113,9 @@ void TCustomAAEdit::MoveCaretHomeEnd(bool home, bool document, bool extend) {
   if (SelKind == askBox || SelKind == askAltBox) return;
   if (FLines.Count() == 0) return;
   PrevRow = CaretRow;
-  if (document) CaretRow = home ? 0 : FLines.Count() - 1;
-  CaretRow = std::min(std::max(0, CaretRow), FLines.Count() - 1);
-  CaretCol = home ? 0 : static_cast<int>(FLines.Get(CaretRow).Text.size());
+  int row = document ? (home ? 0 : FLines.Count() - 1) : static_cast<int>(CaretRow);
+  row = std::min(std::max(0, row), FLines.Count() - 1);
+  SetCaret(home ? 0 : static_cast<int>(FLines.Get(row).Text.size()), row);
   // The kind turns normal without collapsing first: with Shift, the
   // selection runs from the normal anchor last stored.
   TAESelEnds ends = SelEnds();

@@ -252,8 +252,8 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
       if (!validRow(row)) return true;
       const auto text = CountedString(FHost, static_cast<std::uintptr_t>(m.LParam));
       if (!text) return true;
-      FLines.SetLine(static_cast<int>(row), *text);
-      MarkRowsStale(static_cast<int>(row), static_cast<int>(row));
+      const int r = static_cast<int>(row);
+      ReplaceRange({0, r}, {static_cast<int>(FLines.Get(r).Text.size()), r}, *text, TAERowRepaint::Stale);
       KeepInsideLine(static_cast<int>(row));
       m.Result = 0;
       return true;
@@ -350,8 +350,7 @@ void TExAAEdit::WMImeRequest(TAEMessage& message) {
     const std::u16string text = GetReconvertText();
     message.Result = AE_RECONVERTSTRING_SIZE + 2 * static_cast<std::intptr_t>(text.size());
     if (message.LParam != 0 && !text.empty()) {
-      CaretCol = SelStart.X;
-      CaretRow = SelStart.Y;
+      SetCaret(SelStart);
       UpdateCaret(true);
       // The RECONVERTSTRING the request points at stays unfilled: the text
       // reaches the IME as a new composition string.

@@ -252,7 +252,7 @@ void TCustomAAEdit::ScrollToCaret() {
 
 void TCustomAAEdit::UpdateCaret(bool rememberX) {
   CaretX = ColToX(CaretCol, CaretRow) + LeftMargin - HorzPos;
-  CaretY = CaretRow * LineHeight + TopMargin - VertPos;
+  CaretY = RowTop(CaretRow);
   if (rememberX) RememberedX = CaretX - LeftMargin + HorzPos;
   if (!CaretEnabled) return;
   TAEWindowHost& window = Window();
@@ -277,15 +277,15 @@ void TCustomAAEdit::InvalidateRuler() {
 }
 
 void TCustomAAEdit::InvalidateLines(int first, int count) {
-  const int y = first * LineHeight + TopMargin - VertPos;
+  const int y = RowTop(first);
   InvalidateBand(y, y + count * LineHeight);
 }
 
 void TCustomAAEdit::InvalidateBand(int top, int bottom) {
   if (!HandleAllocated() || bottom <= top) return;
   // Stale rows the band covers are painted with it.
-  if (FStaleFirst <= FStaleLast && top <= TopMargin + FStaleFirst * LineHeight - VertPos &&
-      bottom >= TopMargin + (FStaleLast + 1) * LineHeight - VertPos)
+  if (FStaleFirst <= FStaleLast && top <= RowTop(FStaleFirst) &&
+      bottom >= RowTop(FStaleLast + 1))
     FStaleLast = FStaleFirst - 1;
   const TAERect band{0, top, ClientWidth, bottom};
   FHost->InvalidateRect(&band, false);
@@ -327,8 +327,8 @@ void TCustomAAEdit::ShiftRows(int top, int rows) {
     first = std::max(first, firstMoved);
     last = std::min(last, YToRow(ClientHeight - 1));
     if (first > last) return;
-    const int bandTop = TopMargin + first * LineHeight - VertPos;
-    const int bandBottom = TopMargin + (last + 1) * LineHeight - VertPos;
+    const int bandTop = RowTop(first);
+    const int bandBottom = RowTop(last + 1);
     if (bandBottom > top && bandTop < ClientHeight) repaint.push_back({LeftMargin, bandTop, ClientWidth, bandBottom});
   };
   rowBand(staleFirst, staleLast);
@@ -359,7 +359,7 @@ void TCustomAAEdit::ShiftRows(int top, int rows) {
   if (!FShowGrid || GridRows <= 0 || rows % GridRows == 0) return;
   const auto ruled = [this](int row) { return ((row % GridRows) + GridRows) % GridRows == GridRows - 1; };
   for (int row = YToRow(areaTop);; ++row) {
-    const int bottom = TopMargin + (row + 1) * LineHeight - VertPos;
+    const int bottom = RowTop(row + 1);
     if (bottom - 1 >= ClientHeight) break;
     if (bottom - 1 >= areaTop && ruled(row) != ruled(row - rows)) InvalidateBand(bottom - 1, bottom);
   }

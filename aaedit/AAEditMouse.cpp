@@ -92,8 +92,7 @@ void TCustomAAEdit::LeftButtonDown(const TAEPointerInput& input, TAEMessage& sou
   PrevRow = row;
   PrevLineRow = row;
   PrevBoxRow = row;
-  CaretCol = col;
-  CaretRow = row;
+  SetCaret(col, row);
   UpdateCaret(true);
   MouseDefault(source, input.Point, OnMouseDown);
   if (FHost != nullptr) FHost->SetCapture();
@@ -132,8 +131,7 @@ void TCustomAAEdit::PointerMove(const TAEPointerInput& input, TAEMessage& source
   if (sy != 0) SetVertPos(VertPos + sy);
   if (sx != 0) SetHorzPos(HorzPos + sx);
   if (col != CaretCol || row != CaretRow) {
-    CaretCol = col;
-    CaretRow = row;
+    SetCaret(col, row);
     UpdateCaret(false);
   }
   const auto repaintRows = [this](int a, int b) { InvalidateLines(std::min(a, b), std::abs(b - a) + 1); };

@@ -65,7 +65,7 @@ void TCustomAAEdit::PasteOverlay(std::u16string_view text, bool atPointer) {
     return;
   }
   // Without a pointer to read, the paste lands at the caret.
-  const int row = std::min(std::max(0, CaretRow), std::max(0, FLines.Count() - 1));
+  const int row = std::min(std::max<int>(0, CaretRow), std::max(0, FLines.Count() - 1));
   PasteOverlayAt(text, ColToX(CaretCol, row), row);
 }
 
@@ -75,39 +75,43 @@ void TCustomAAEdit::PasteOverlayAt(std::u16string_view text, int x, int firstRow
   int n = static_cast<int>(pieces.size());
   if (n > 0 && pieces.back().empty()) --n;
   if (n <= 0) return;
-  CaretRow = std::max(0, firstRow);
-  const bool appended = CaretRow + n > FLines.Count();
+  const int top = std::max(0, firstRow);
+  SetCaret(CaretCol, top);
+  const bool appended = top + n > FLines.Count();
+  if (appended) {
+    // Empty rows up to the last one the text covers.
+    EnsureLine();
+    const int last = FLines.Count() - 1;
+    const TAEPoint end{static_cast<int>(FLines.Get(last).Text.size()), last};
+    ReplaceRange(end, end, std::vector<std::u16string_view>(static_cast<std::size_t>(top + n - last), u""),
+                 TAERowRepaint::Held);
+  }
   for (int k = 0; k < n; ++k) {
-    const int row = CaretRow + k;
-    while (FLines.Count() <= row) FLines.Add(u"");
-    TAEItem& item = FLines.Get(row);
+    const int row = top + k;
     int target = x;
     std::u16string piece(pieces[static_cast<std::size_t>(k)]);
-    int lw = ColToX(static_cast<int>(item.Text.size()), row);
-    int c1 = 0;
+    const int length = static_cast<int>(FLines.Get(row).Text.size());
+    int lw = ColToX(length, row);
+    int w = 0;
     if (OverlayTrim) {
       TrimBlanksRight(piece);
       target += StripBlanksLeft(piece, SpcSglWidth, SpcDblWidth);
-      PadToDot(item.Text, lw, target, SpcSglWidth, SpcDblWidth);
       TAEItem measured;
       measured.Text = piece;
-      const int w = LineWidth(measured);
-      item.Dirty = true;
-      ParseItem(item);
-      c1 = XToCol(target, row);
-      const int c2 = std::max(c1, XToCol(target + w, row));
-      item.Text.replace(static_cast<std::size_t>(c1), static_cast<std::size_t>(c2 - c1), piece);
-    } else {
-      PadToDot(item.Text, lw, target, SpcSglWidth, SpcDblWidth);
-      item.Dirty = true;
-      ParseItem(item);
-      c1 = XToCol(target, row);
-      item.Text.insert(static_cast<std::size_t>(c1), piece);
+      w = LineWidth(measured);
     }
-    item.Dirty = true;
-    if (k == 0) CaretCol = c1;
+    std::u16string pad;
+    PadToDot(pad, lw, target, SpcSglWidth, SpcDblWidth);
+    if (!pad.empty()) ReplaceRange({length, row}, {length, row}, pad, TAERowRepaint::Held);
+    ParseItem(FLines.Get(row));
+    const int c1 = XToCol(target, row);
+    // With OverlayTrim the piece replaces the characters it covers;
+    // otherwise it is inserted and nothing is overwritten.
+    const int c2 = OverlayTrim ? std::max(c1, XToCol(target + w, row)) : c1;
+    ReplaceRange({c1, row}, {c2, row}, piece, TAERowRepaint::Held);
+    if (k == 0) SetCaret(c1, top);
   }
-  InvalidateLines(CaretRow, n);
+  InvalidateLines(top, n);
   if (appended) UpdateScrollBars(true, false);
   UpdateCaret(true);
   DoChangeText();
@@ -119,6 +123,7 @@ void TCustomAAEdit::FillBox(std::u16string_view filler) {
   fillerItem.Text = std::u16string(filler);
   const int w = LineWidth(fillerItem);
   const int last = std::min(BoxRect.Bottom, FLines.Count() - 1);
+  int col = CaretCol;
   for (int row = std::max(0, BoxRect.Top); row <= last; ++row) {
     const int c1 = XToCol(BoxRect.Left, row);
     const int c2 = std::max(c1, XToCol(BoxRect.Right, row));
@@ -130,12 +135,10 @@ void TCustomAAEdit::FillBox(std::u16string_view filler) {
     std::u16string fill;
     fill.reserve(static_cast<std::size_t>(k) * filler.size());
     for (long long i = 0; i < k; ++i) fill.append(filler);
-    TAEItem& item = FLines.Get(row);
-    item.Text.replace(static_cast<std::size_t>(c1), static_cast<std::size_t>(c2 - c1), fill);
-    item.Dirty = true;
-    if (row == BoxRect.Top) CaretCol = c1;
+    ReplaceRange({c1, row}, {c2, row}, fill, TAERowRepaint::Held);
+    if (row == BoxRect.Top) col = c1;
   }
-  CaretRow = std::min(std::max(0, BoxRect.Top), std::max(0, FLines.Count() - 1));
+  SetCaret(col, std::min(std::max(0, BoxRect.Top), std::max(0, FLines.Count() - 1)));
   InvalidateLines(BoxRect.Top, BoxRect.Bottom - BoxRect.Top + 1);
   // The box stays selected over the filled parts.
 }

@@ -126,7 +126,7 @@ void TCustomAAEdit::PaintLines(TAESurface& dc, const TAERect& R) {
   row.XL = std::max(LeftMargin, R.Left);
   row.XR = std::min(ClientWidth, R.Right);
   row.Row = std::max(0, (R.Top + VertPos - TopMargin) / LineHeight);
-  row.RowTop = TopMargin + row.Row * LineHeight - VertPos;
+  row.RowTop = RowTop(row.Row);
   while (row.RowTop < R.Bottom) {
     row.VisTop = std::max(TopMargin, row.RowTop);
     row.RowBottom = row.RowTop + LineHeight;

@@ -25,6 +25,12 @@ void TCustomAAEdit::SetSelection(const TAESelEnds& ends, bool normalise) {
   if (normalise) NormalizeSelection();
 }
 
+void TCustomAAEdit::SetCaret(int col, int row) {
+  TAESelEnds ends = FSelEnds;
+  ends.Caret = {col, row};
+  SetSelection(ends, false);
+}
+
 bool TCustomAAEdit::HasSelection() const {
   switch (SelKind) {
     case askNormal:
@@ -182,7 +188,7 @@ bool TCustomAAEdit::SelectWord() {
   ends.Anchor = {s, CaretRow};
   ends.Active = {e, CaretRow};
   PrevRow = CaretRow;
-  CaretCol = s;
+  ends.Caret.X = s;
   SetSelection(ends);
   InvalidateLines(CaretRow, 1);
   UpdateCaret(true);

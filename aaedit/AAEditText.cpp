@@ -31,8 +31,7 @@ void TCustomAAEdit::SetText(std::u16string_view text) {
 void TCustomAAEdit::ResetDocument() {
   VertPos = 0;
   HorzPos = 0;
-  CaretCol = 0;
-  CaretRow = 0;
+  SetCaret(0, 0);
   TAESelEnds ends = SelEnds();
   ends.Kind = askNormal;
   SetSelection(ends, false);

@@ -118,8 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     host.KeysDown.clear();
     if (std::getenv("FUZZ_EDITOR_TRACE")) {
-      std::fprintf(stderr, "op %d at %d,%d: caret %d,%d kind %d lines %d\n", op % 16, x, y, view.CaretCol,
-                   view.CaretRow, int(view.SelKind), view.Lines().Count());
+      std::fprintf(stderr, "op %d at %d,%d: caret %d,%d kind %d lines %d\n", op % 16, x, y, int(view.CaretCol),
+                   int(view.CaretRow), int(view.SelKind), view.Lines().Count());
     }
     CheckView(view, host);
   }
