@@ -58,6 +58,8 @@ RANGE = re.compile(r"^bytes=([0-9]+)-([0-9]*)$")
 TLS_HANDSHAKE_SECONDS = 30.0
 
 DAT_PATH = re.compile(r"^/([^/]+)/dat/([^/]+)\.dat$")
+SUBJECT_PATH = re.compile(r"^/([^/]+)/subject\.txt$")
+SUBJECT_CONTROL_PATH = re.compile(r"^/control/subject/([^/]+)$")
 CONTROL_PATH = re.compile(r"^/control/(thread|raw|append|touch)/([^/]+)/([^/]+)$")
 
 WEEKDAYS = "月火水木金土日"
@@ -180,6 +182,9 @@ class BoardState:
     def __init__(self):
         self.lock = threading.Lock()
         self.threads = {}
+        # Boards whose subject.txt a test set: board -> Thread (its lines
+        # are the list's lines).
+        self.subjects = {}
         self.requests = []
         self.stop = threading.Event()
 
@@ -252,6 +257,34 @@ class BoardState:
             th.last_modified = self._next_lastmod(th.last_modified, lastmod)
             return True
 
+    def subject(self, board):
+        """(subject.txt bytes, last_modified) of a board, or None when it
+        has neither threads nor a list set by a test. Unless set, the list
+        holds every thread of the board, the one changed last first, as
+        "key.dat<>title (count)" with the title of its first line."""
+        with self.lock:
+            listed = self.subjects.get(board)
+            if listed is not None:
+                return listed.body(), listed.last_modified
+            threads = [(key, th) for (b, key), th in self.threads.items() if b == board]
+            if not threads:
+                return None
+            threads.sort(key=lambda kt: (-kt[1].last_modified, kt[0]))
+            lines = ["%s.dat<>%s (%d)" % (key, thread_title(th), th.response_count()) for key, th in threads]
+            return ("\n".join(lines) + "\n").encode(DAT_ENCODING, errors="replace"), \
+                max(th.last_modified for _, th in threads)
+
+    def set_subject(self, board, lines, lastmod=None):
+        """Make the board list `lines` as its subject.txt."""
+        with self.lock:
+            old = self.subjects.get(board)
+            self.subjects[board] = Thread(lines, self._next_lastmod(old.last_modified if old else None, lastmod))
+
+    def drop_subject(self, board):
+        """Back to the list made from the board's threads."""
+        with self.lock:
+            self.subjects.pop(board, None)
+
     def record(self, entry):
         with self.lock:
             self.requests.append(entry)
@@ -263,6 +296,16 @@ class BoardState:
     def clear_recorded(self):
         with self.lock:
             self.requests.clear()
+
+
+def thread_title(thread):
+    """The title field of a thread's first line, empty when it has none."""
+    if thread.raw is not None:
+        first = thread.raw.split(b"\n", 1)[0].decode(DAT_ENCODING, errors="replace")
+    else:
+        first = thread.lines[0] if thread.lines else ""
+    fields = first.rstrip("\r").split("<>")
+    return fields[4] if len(fields) > 4 else ""
 
 
 def load_fixtures(state, folder):
@@ -369,7 +412,8 @@ class BoardHandler(BaseHTTPRequestHandler):
         self.close_connection = True
         url = urlsplit(self.path)
         m = DAT_PATH.match(url.path)
-        if m:
+        subject = SUBJECT_PATH.match(url.path)
+        if m or subject:
             entry = {
                 "method": self.command,
                 "path": self.path,
@@ -380,6 +424,8 @@ class BoardHandler(BaseHTTPRequestHandler):
             self.state.record(entry)
             if self.command not in ("GET", "HEAD"):
                 self.reply_text(405, "Method Not Allowed\n", [("Allow", "GET, HEAD")])
+            elif subject:
+                self.serve_subject(subject.group(1))
             else:
                 self.serve_dat(m.group(1), m.group(2))
             # What went back: the status and every byte of the answer
@@ -405,6 +451,10 @@ class BoardHandler(BaseHTTPRequestHandler):
         m = CONTROL_PATH.match(url.path)
         if m:
             self.control(m.group(1), m.group(2), m.group(3), parse_qs(url.query))
+            return
+        m = SUBJECT_CONTROL_PATH.match(url.path)
+        if m:
+            self.control_subject(m.group(1), parse_qs(url.query))
             return
         self.reply_text(404, "404 Not Found\n")
 
@@ -445,6 +495,15 @@ class BoardHandler(BaseHTTPRequestHandler):
             body, lastmod = snap
             # "norange..." threads ignore Range and If-Modified-Since.
             self.reply_dat(body, lastmod, conditional=not key.startswith("norange"))
+
+    def serve_subject(self, board):
+        """The board's list of threads, answered like a dat (304 to a
+        fresh If-Modified-Since, ranges honoured)."""
+        snap = self.state.subject(board)
+        if snap is None:
+            self.reply_text(404, "404 Not Found\n")
+            return
+        self.reply_dat(snap[0], snap[1])
 
     def reply_dat(self, body, lastmod, conditional=True):
         """The dat as a board answers it: 304 when If-Modified-Since is not
@@ -582,6 +641,31 @@ class BoardHandler(BaseHTTPRequestHandler):
                 self.state.replace(board, key, lines, lastmod)
             else:
                 self.state.append(board, key, lines, lastmod)
+        self.reply_empty(204)
+
+    def control_subject(self, board, query):
+        """PUT sets the board's subject.txt (UTF-8 lines, sent as cp932;
+        ?lastmod=N), DELETE returns to the list made from its threads."""
+        if self.command == "DELETE":
+            self.state.drop_subject(board)
+            self.reply_empty(204)
+            return
+        if self.command != "PUT":
+            self.reply_text(405, "Method Not Allowed\n", [("Allow", "PUT, DELETE")])
+            return
+        lastmod = None
+        if "lastmod" in query:
+            try:
+                lastmod = int(query["lastmod"][-1])
+            except ValueError:
+                self.reply_text(400, "bad lastmod\n")
+                return
+        try:
+            lines = text_lines(self.read_body().decode("utf-8"))
+        except (ValueError, UnicodeDecodeError) as e:
+            self.reply_text(400, "bad body: %s\n" % e)
+            return
+        self.state.set_subject(board, lines, lastmod)
         self.reply_empty(204)
 
     def read_body(self):
