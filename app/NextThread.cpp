@@ -300,8 +300,11 @@ std::vector<TNextCandidate> RankNextThreads(const std::vector<TSubjectEntry>& su
   const TNumbered endedNumber = SplitLastNumber(endedTitle);
   std::unordered_set<std::u16string_view> seen;
   std::vector<TNextCandidate> ranked;
-  for (const std::size_t i : order) {
+  for (std::size_t n = 0; n < order.size(); ++n) {
+    const std::size_t i = order[n];
     const TSubjectEntry& e = subject[i];
+    // A key listed twice is one thread: the first listing stands.
+    if (n > 0 && subject[order[n - 1]].Key == e.Key) continue;
     if (!seen.insert(titles[i]).second) continue;  // a duplicate of an older candidate
     if (std::find(query.Refused.begin(), query.Refused.end(), e.Key) != query.Refused.end()) continue;
     TNextCandidate c;

@@ -56,7 +56,8 @@ struct TNextCandidate {
 // Candidates are the listed threads with a key above the ended one's, at
 // most a day in the future, and a count below the limit; one whose
 // normalised title equals a candidate's with a smaller key is a duplicate
-// and left out, and so is a refused one. Each is scored 0 to 10:
+// and left out, and so is a refused one. A key listed twice counts once, as
+// first listed. Each is scored 0 to 10:
 // - 10 when the normalised titles are equal but for their last number,
 //   which is the ended one's plus one;
 // - otherwise round(10 × cosine) (halves up) of the two titles' TF-IDF

@@ -315,6 +315,13 @@ TEST(NextThreadRankTest, ADuplicateIsTheLaterOfEqualNormalisedTitlesWhereverList
                                           "1700040000.dat<>スレ Part13 (1000)\n"),  // full: no candidate
                                       Query("スレ Part12"));
   EXPECT_EQ(Keys(ranked), (std::vector<std::int64_t>{1700050000}));
+  // A key listed twice is one thread, as first listed.
+  const auto twice = RankNextThreads(Subject(
+                                         "1700050000.dat<>スレ Part13 (3)\n"
+                                         "1700050000.dat<>別の題 (3)\n"),
+                                     Query("スレ Part12"));
+  ASSERT_EQ(twice.size(), 1u);
+  EXPECT_EQ(A(twice[0].Entry.Title), "スレ Part13");
 }
 
 TEST(NextThreadRankTest, ShownAndChosen) {
