@@ -46,7 +46,7 @@ public:
   virtual void SetLimits(const TDownloadLimits& limits) = 0;
   // Downloads the whole body of `url` into `body`. Follows no redirect.
   // Throws Exception when the connection fails, the reply is not 2xx (the
-  // message is then the status line), the transfer does not finish in time,
+  // message is then the status line; see SetAcceptAnyStatus), the transfer does not finish in time,
   // a limit is passed (the message is then one of the two above) or the
   // download was aborted.
   virtual void Get(const String& url, std::string& body) = 0;
@@ -59,6 +59,11 @@ public:
   // plus its body does. No value makes them plain whole GETs again (the
   // default).
   virtual void SetRangeStart(std::optional<std::size_t> first) = 0;
+  // Makes the Gets that follow return every complete reply, whatever its
+  // status (a redirect, a 404), instead of throwing its status line: the
+  // caller reads ResponseStatusCode and, for a redirect, the Location with
+  // ResponseHeader. Off by default.
+  virtual void SetAcceptAnyStatus(bool accept) = 0;
   // After a successful Get: the status line as received, e.g. "HTTP/1.1 200 OK".
   virtual String ResponseStatusLine() const = 0;
   // After a successful Get: the status code, e.g. 200.

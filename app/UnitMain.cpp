@@ -5,8 +5,10 @@
 #include <memory>
 #include <optional>
 
+#include "DatMove.h"
 #include "IniFile.h"
 #include "TextScan.h"
+#include "ThreadEnd.h"
 
 namespace oriskel {
 
@@ -142,6 +144,28 @@ struct TCheckJob {
   // The thread when it changed: all of it (Parsed), or the records that
   // follow the known ones (Appended).
   TIRDatItems Items;
+  // Redirects to the same dat on another host, port or scheme are followed
+  // (FollowMoves); a dat that fell off the board is looked for (DetectEnd):
+  // two 404s in a row after an answer, or a redirect into the archive.
+  bool FollowMoves = false;
+  bool DetectEnd = false;
+  // With DetectEnd: a download of this thread was answered before; the
+  // checks in a row before this one that found it missing; the thread is
+  // known to have fallen (its final copy was fetched already).
+  bool ThreadFetched = false;
+  std::int32_t NotFoundBefore = 0;
+  bool AlreadyFallen = false;
+  static constexpr int kMaxMoves = 2;
+
+  // Lines logged before the status line: each move followed, and the answer
+  // that told the thread fell.
+  std::vector<String> Notes;
+  // The address the dat answered from after moves; empty when it did not
+  // move (or the check ended elsewhere).
+  String MovedTo;
+  bool NotFound = false;   // the dat answered 404
+  bool FellOff = false;    // this check found the thread fallen
+  bool FinalCopy = false;  // what was downloaded is the fallen thread's final copy
 
   bool Downloaded = false;
   bool Parsed = false;
@@ -152,17 +176,27 @@ struct TCheckJob {
 
   void Run() {
     try {
-      const auto begun = std::chrono::steady_clock::now();
+      Begun = std::chrono::steady_clock::now();
+      At = Url;
       std::string buffer;
-      if (Copy && KeepCopy) {
+      // Redirects and 404s come back as answers, to be looked at here.
+      const bool reading = FollowMoves || DetectEnd;
+      if (reading) Http->SetAcceptAnyStatus(true);
+      bool ranged = Copy && KeepCopy;
+      std::size_t first = 0;
+      if (ranged) {
         // The copy's last line is asked for again with what follows it: a
         // reply that repeats it byte for byte continues the copy. A rewrite
         // that kept an LF at the copy's last byte does not pass for growth.
         const std::string& kept = Copy->Bytes;
         const std::size_t lineEnd = kept.size() >= 2 ? kept.rfind('\n', kept.size() - 2) : std::string::npos;
-        const std::size_t first = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+        first = lineEnd == std::string::npos ? 0 : lineEnd + 1;
         Http->SetRangeStart(first);
-        Http->Get(Url, buffer);
+      }
+      Http->Get(At, buffer);
+      if (reading && !FollowAnswer(buffer, ranged)) return;
+      if (ranged) {
+        const std::string& kept = Copy->Bytes;
         const int status = Http->ResponseStatusCode();
         const std::size_t repeated = kept.size() - first;
         if (status == 206 && buffer.size() >= repeated && buffer.compare(0, repeated, kept, first, repeated) == 0 &&
@@ -176,19 +210,11 @@ struct TCheckJob {
           // before the copy's last line starts): the whole dat again,
           // within what is left of the deadline.
           Http->SetRangeStart(std::nullopt);
-          if (Limits.DeadlineMs != 0) {
-            const auto spent = static_cast<std::uint64_t>(
-                std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - begun)
-                    .count());
-            TDownloadLimits rest = Limits;
-            rest.SpentMs = static_cast<std::uint32_t>(std::min<std::uint64_t>(spent, Limits.DeadlineMs));
-            Http->SetLimits(rest);
-          }
+          SpendLimits();
           std::string().swap(buffer);
-          Http->Get(Url, buffer);
+          Http->Get(At, buffer);
+          if (reading) Pass(false);
         }
-      } else {
-        Http->Get(Url, buffer);
       }
       Answered();
       if (LastModified != KnownLastModified) ParseWhole(buffer);
@@ -198,6 +224,86 @@ struct TCheckJob {
   }
 
 private:
+  std::chrono::steady_clock::time_point Begun;
+  String At;  // the address of the latest request
+
+  // The downloads that follow get what is left of the deadline.
+  void SpendLimits() {
+    if (Limits.DeadlineMs == 0) return;
+    const auto spent = static_cast<std::uint64_t>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - Begun).count());
+    TDownloadLimits rest = Limits;
+    rest.SpentMs = static_cast<std::uint32_t>(std::min<std::uint64_t>(spent, Limits.DeadlineMs));
+    Http->SetLimits(rest);
+  }
+
+  // Throws the status line of an answer the Part's client would have thrown.
+  void Pass(bool ranged) const {
+    const int code = Http->ResponseStatusCode();
+    if ((code >= 200 && code <= 299) || (ranged && code == 416)) return;
+    throw Exception(Http->ResponseStatusLine());
+  }
+
+  // Looks at the answer to the dat's request: follows moves, notices the
+  // thread's fall (then fetches its final copy and returns false: the check
+  // has done its work) and throws the status line of any other answer that
+  // is no success. True when the answer in `buffer` is the dat's.
+  bool FollowAnswer(std::string& buffer, bool& ranged) {
+    for (int moves = 0;; ++moves) {
+      const int code = Http->ResponseStatusCode();
+      if (IsRedirectStatus(code)) {
+        const String to = ResolveLocation(At, Http->ResponseHeader(u"Location"));
+        const TRedirectKind kind = ClassifyRedirect(At, to);
+        if (kind == TRedirectKind::Fallen && DetectEnd && !AlreadyFallen) {
+          Notes.push_back(u"  " + Http->ResponseStatusLine());
+          FellOff = true;
+          FetchFinalCopy(to, buffer);
+          return false;
+        }
+        if (kind != TRedirectKind::Moved || !FollowMoves || moves == kMaxMoves)
+          throw Exception(Http->ResponseStatusLine());
+        Notes.push_back(u"  移転: " + At + u" → " + to);
+        At = to;
+        // A copy kept for delta downloads belongs to the old address.
+        Copy.reset();
+        ranged = false;
+        Http->SetRangeStart(std::nullopt);
+        SpendLimits();
+        std::string().swap(buffer);
+        Http->Get(At, buffer);
+        continue;
+      }
+      if (code == 404 && DetectEnd) {
+        NotFound = true;
+        if (ThreadFetched && NotFoundBefore >= 1 && !AlreadyFallen) {
+          Notes.push_back(u"  " + Http->ResponseStatusLine());
+          FellOff = true;
+          FetchFinalCopy(OysterDatUrl(At), buffer);
+          return false;
+        }
+      }
+      Pass(ranged);
+      if (At != Url) MovedTo = At;
+      return true;
+    }
+  }
+
+  // One download of a fallen thread's final copy, checked like the dat's.
+  void FetchFinalCopy(const String& url, std::string& buffer) {
+    Copy.reset();
+    KeepCopy = false;
+    if (url.empty()) return;
+    At = url;
+    Http->SetRangeStart(std::nullopt);
+    SpendLimits();
+    std::string().swap(buffer);
+    Http->Get(At, buffer);
+    Pass(false);
+    FinalCopy = true;
+    Answered();
+    if (LastModified != KnownLastModified) ParseWhole(buffer);
+  }
+
   void Answered() {
     StatusLine = Http->ResponseStatusLine();
     LastModified = Http->ResponseLastModified();
@@ -213,7 +319,7 @@ private:
   void ParseWhole(std::string& buffer) {
     String text = NormaliseLineEnds(CodePage->Decode(buffer.data(), buffer.size()));
     Copy.reset();
-    if (KeepCopy && Continuable(buffer, 0)) Copy = std::make_unique<TDatCopy>(TDatCopy{Url, std::move(buffer)});
+    if (KeepCopy && Continuable(buffer, 0)) Copy = std::make_unique<TDatCopy>(TDatCopy{At, std::move(buffer)});
     std::string().swap(buffer);
     Items.ParseText(text, false);
     Parsed = true;
@@ -484,7 +590,11 @@ void TFormMain::popCheckSoundClick() {
 
 void TFormMain::popSoundTestClick() { PlayWave(FSoundFile); }
 
-void TFormMain::TimerMainTimer() { StartCheck(true); }
+void TFormMain::TimerMainTimer() {
+  // An ended thread is not asked for again; a new address in the box is.
+  if (ThreadHasEnded() && DatUrlOfBox() == FDatUrl) return;
+  StartCheck(true);
+}
 
 void TFormMain::PlayWave(const String& path) { FPlatform.PlaySound(path, kPlayWaveFlags); }
 
@@ -508,10 +618,13 @@ std::shared_ptr<TCheckJob> TFormMain::BeginCheck() {
   job->Limits = kCheckLimits;
   job->CodePage = &FPlatform.CodePage();
 
-  job->Url = ToDatUrl(Edit1.Text(), FKeepHttps);
+  job->Url = DatUrlOfBox();
   if (job->Url != FDatUrl) {
     FItems.Clear();
     FPrevCount = 0;
+    ClearThreadEnd();
+    FThreadFetched = false;
+    FNotFoundRow = 0;
     // Keep the list in step with the records even when the download fails.
     if (ListBoxDatItems.Count() != 0) ListBoxDatItems.SetCount(0);
   }
@@ -522,6 +635,11 @@ std::shared_ptr<TCheckJob> TFormMain::BeginCheck() {
   if (FDeltaDownloads && FDatCopy && FDatCopy->Url == job->Url && FDatUrl == job->Url) job->Copy = std::move(FDatCopy);
   FDatCopy.reset();
   job->Items.SetTitle(FItems.Title());
+  job->FollowMoves = FFollowRedirects;
+  job->DetectEnd = EndDetection();
+  job->ThreadFetched = FThreadFetched;
+  job->NotFoundBefore = FNotFoundRow;
+  job->AlreadyFallen = FThreadFallen && ThreadHasEnded();
 
   const TClock& clock = FPlatform.Clock();
   AddLog(FormatDateTimeLog(clock, clock.Now()));
@@ -532,9 +650,11 @@ std::shared_ptr<TCheckJob> TFormMain::BeginCheck() {
 bool TFormMain::EndCheck(TCheckJob& job) {
   bool result = false;
   try {
+    for (const String& note : job.Notes) AddLog(note);
     if (job.Downloaded) {
       AddLog(u"  " + job.StatusLine);
-      FDatUrl = job.Url;
+      FDatUrl = job.MovedTo.empty() ? job.Url : job.MovedTo;
+      if (!job.MovedTo.empty()) MoveWatch(job.MovedTo);
     }
     FDatCopy = std::move(job.Copy);
     if (job.Error) throw Exception(*job.Error);
@@ -564,8 +684,68 @@ bool TFormMain::EndCheck(TCheckJob& job) {
     // A failed download or parse, or an error in the steps above.
     AddLog(u"  " + MessageOf(e));
   }
+  if (EndDetection()) NoteThreadEnd(job);
   AddLog(u"  ...End\r\n");
   return result;
+}
+
+namespace {
+
+String EndedTrayTip(const String& reason) { return String(kAppTitle) + u" - スレッド終了: " + reason; }
+
+}  // namespace
+
+String TFormMain::DatUrlOfBox() const {
+  const String url = ToDatUrl(Edit1.Text(), FKeepHttps);
+  if (FFollowRedirects && !FMovedFrom.empty() && url == FMovedFrom) return FMovedTo;
+  return url;
+}
+
+void TFormMain::MoveWatch(const String& datUrl) {
+  Edit1.SetText(MovePageAddress(Edit1.Text(), datUrl));
+  const String derived = ToDatUrl(Edit1.Text(), FKeepHttps);
+  FMovedFrom = derived == datUrl ? String() : derived;
+  FMovedTo = FMovedFrom.empty() ? String() : datUrl;
+}
+
+void TFormMain::NoteThreadEnd(const TCheckJob& job) {
+  const bool answered = job.Downloaded && !job.FinalCopy;
+  if (answered) FThreadFetched = true;
+  FNotFoundRow = job.NotFound ? FNotFoundRow + 1 : 0;
+  TThreadEnd end;
+  if (job.FellOff) {
+    end.Kind = TThreadEndKind::Fallen;
+    FThreadFallen = true;
+  } else if (answered) {
+    end = ThreadEndOf(FItems);
+    if (!end.Ended()) ClearThreadEnd();  // it answers as a live thread
+  }
+  if (end.Ended() && !ThreadHasEnded()) {
+    ThreadEnded(end.Reason());
+    return;
+  }
+  if (end.Ended() && end.Reason() != FEndReason) {
+    // Ended before, and now for another reason (a full thread fell off).
+    FEndReason = end.Reason();
+    TrayIcon1.SetHint(EndedTrayTip(FEndReason));
+  }
+  LogHeldEnd();
+}
+
+void TFormMain::ThreadEnded(const String& reason) {
+  FEndReason = reason;
+  AddLog(u"  スレッド終了: " + reason);
+  TrayIcon1.SetHint(EndedTrayTip(reason));
+}
+
+void TFormMain::ClearThreadEnd() {
+  if (!FEndReason.empty()) TrayIcon1.SetHint(kAppTitle);
+  FEndReason.clear();
+  FThreadFallen = false;
+}
+
+void TFormMain::LogHeldEnd() {
+  if (ThreadHasEnded()) AddLog(u"  スレッド終了: " + FEndReason);
 }
 
 bool TFormMain::CheckDat() {
@@ -595,6 +775,7 @@ bool TFormMain::StartCheck(bool timed) {
   } catch (const std::exception& e) {
     DropCheck();
     AddLog(u"  " + MessageOf(e));
+    LogHeldEnd();
     AddLog(u"  ...End\r\n");
   }
   return true;
@@ -610,6 +791,7 @@ void TFormMain::TimerCheckTimer() {
   if (!job) return;
   job->Http->Abort();
   AddLog(u"  " + DownloadDeadlineMessage(kCheckLimits.DeadlineMs));
+  LogHeldEnd();
   AddLog(u"  ...End\r\n");
 }
 
@@ -618,7 +800,9 @@ void TFormMain::SearchNames() {
   std::array<std::int32_t, 5> hits{};
   const auto slots = NameSlots();
   for (std::size_t k = 0; k < slots.size(); ++k) find[k] = slots[k]->Hint();
+  const bool skipMarkers = EndDetection();
   for (std::int32_t i = FPrevCount; i < FItems.Count(); ++i) {
+    if (skipMarkers && IsEndMarker(FItems.Items(i))) continue;
     const String& name = FItems.Items(i).Name;
     for (std::size_t k = 0; k < find.size(); ++k)
       if (!find[k].empty() && name.find(find[k]) != String::npos) ++hits[k];
@@ -660,6 +844,10 @@ void TFormMain::LoadSettings() {
   if (Edit1.Text().empty()) Edit1.SetText(ini.ReadString(u"dat", u"url", String()));
   FKeepHttps = ini.ReadInteger(u"dat", u"https", 0) == 1;
   FDeltaDownloads = ini.ReadInteger(u"dat", u"delta", 0) == 1;
+  FFollowRedirects = ini.ReadInteger(u"dat", u"redirect", 0) == 1;
+  FDetectEnd = ini.ReadInteger(u"thread", u"end", 0) == 1;
+  FNextThread = ini.ReadInteger(u"thread", u"next", 0);
+  if (FNextThread < 0 || FNextThread > 2) FNextThread = 0;
   // The interval is unsigned: a stored -1 means 4294967295 ms.
   TimerMain.SetInterval(static_cast<std::uint32_t>(
       ini.ReadInteger(u"timer", u"interval", static_cast<std::int32_t>(TimerMain.Interval()))));

@@ -81,9 +81,29 @@ public:
   // The running check's download passed kCheckLimits' deadline: it is
   // aborted and the check ends as a failed download.
   void TimerCheckTimer();
-  // Counts the hits of the five search strings among the new records.
+  // Counts the hits of the five search strings among the new records (with
+  // end detection on, a thread's end marker lines count for none).
   void SearchNames();
   void AddLog(const String& text);
+
+  // The watched thread has ended (full, stopped, moved or fallen off the
+  // board): called once, on the window's thread, when a check first finds
+  // it, as the last step of that check before its "  ...End" line. It logs
+  // "  スレッド終了: " + reason, says so in the tray icon's tip and makes
+  // ThreadHasEnded true, which stops the timed checks of that dat (Enter
+  // still checks by hand, and each such check logs the end line again while
+  // the end holds). A new address starts afresh. A descendant that does
+  // more when a thread ends calls this first.
+  virtual void ThreadEnded(const String& reason);
+  // With end detection on: the watched thread has ended, as found by a check
+  // of the address it still has.
+  bool ThreadHasEnded() const { return EndDetection() && !FEndReason.empty(); }
+  // Whether checks look for the thread's end: "[thread] end=1", or a next
+  // thread search ("[thread] next=1|2").
+  bool EndDetection() const { return FDetectEnd || FNextThread != 0; }
+  // The dat address the box's page address leads to: ToDatUrl, or where the
+  // dat was found to have moved.
+  String DatUrlOfBox() const;
 
   void LoadSettings();
   // Throws Exception when the file cannot be written.
@@ -159,6 +179,16 @@ public:
   // the dat; "delta" asks only for what changed once a dat is known.
   bool FKeepHttps = false;
   bool FDeltaDownloads = false;
+  // "redirect" of [dat]: a redirect to the same dat on another host, port
+  // or scheme moves the watch there.
+  bool FFollowRedirects = false;
+  // "end" and "next" of [thread]: the thread's end is looked for; next (0,
+  // 1 or 2) also asks for a search of the next thread, which needs the end.
+  bool FDetectEnd = false;
+  int FNextThread = 0;
+  // The watched thread's end as the log gives it ("1000超", "dat落ち"),
+  // empty while none was found. Not stored.
+  String FEndReason;
   // With FDeltaDownloads: the dat FItems were parsed from (null when none is
   // kept; handed to the running check meanwhile).
   std::unique_ptr<TDatCopy> FDatCopy;
@@ -184,6 +214,25 @@ protected:
   bool FCheckTimed = false;
   // LoadSettings has read the file and applied it.
   bool FSettingsLoaded = false;
+
+  // With end detection: a download of the watched dat was answered; the
+  // checks in a row since that found it missing (404); it fell off the board
+  // and its final copy was fetched.
+  bool FThreadFetched = false;
+  std::int32_t FNotFoundRow = 0;
+  bool FThreadFallen = false;
+  // After a move the box holds the page address on the new host and scheme;
+  // when that leads to another dat address than the one the dat answered
+  // from (an https dat, with "https" off), this is the pair.
+  String FMovedFrom, FMovedTo;
+  // The watch moved to the dat at `datUrl`: the box gets its page address.
+  void MoveWatch(const String& datUrl);
+  // After a check's answer (or none): the end it shows, logged in its block.
+  void NoteThreadEnd(const TCheckJob& job);
+  // The end no longer holds (a new address, or the thread answers again).
+  void ClearThreadEnd();
+  // Logs the end line while the end holds (for a check that ends early).
+  void LogHeldEnd();
 
   TPlatform& FPlatform;
 };

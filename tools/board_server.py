@@ -7,10 +7,13 @@ change threads and look at the requests that arrived.
 
     python3 tools/board_server.py [--port N] [--demo] [--demo-interval SECONDS]
                                   [--fixtures DIR] [--tls CERT KEY ...]
+                                  [--extra-http N]
 
 On start one line "PORT <n>" is printed to stdout, then one line
 "TLS_PORT <n>" for each --tls, in order: the same boards over HTTPS with that
-certificate.  Requests are logged to stderr.  SIGTERM or SIGINT stop the
+certificate, then one line "EXTRA_PORT <n>" for each of the N --extra-http
+ports: the same boards over plain HTTP, another address for a board that
+moved.  Requests are logged to stderr.  SIGTERM or SIGINT stop the
 server.  See tools/README.md.
 """
 
@@ -60,7 +63,13 @@ TLS_HANDSHAKE_SECONDS = 30.0
 DAT_PATH = re.compile(r"^/([^/]+)/dat/([^/]+)\.dat$")
 SUBJECT_PATH = re.compile(r"^/([^/]+)/subject\.txt$")
 SUBJECT_CONTROL_PATH = re.compile(r"^/control/subject/([^/]+)$")
-CONTROL_PATH = re.compile(r"^/control/(thread|raw|append|touch)/([^/]+)/([^/]+)$")
+# Where a thread that fell off the board keeps its final copy: KKKK are the
+# key's first four characters.
+OYSTER_PATH = re.compile(r"^/([^/]+)/oyster/([^/]+)/([^/]+)\.dat$")
+CONTROL_PATH = re.compile(r"^/control/(thread|raw|append|touch|answer|fall)/([^/]+)/([^/]+)$")
+
+# The statuses a set answer may have (see BoardState.set_answer).
+ANSWER_STATUSES = {301, 302, 303, 307, 308, 404, 410, 500, 503}
 
 WEEKDAYS = "月火水木金土日"
 ID_CHARS = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"
@@ -162,6 +171,8 @@ class Thread:
         self.lines = list(lines)
         self.raw = None
         self.last_modified = int(last_modified)
+        # Fallen off the board: the dat answers 404, the oyster copy serves.
+        self.fallen = False
 
     def body(self):
         if self.raw is not None:
@@ -185,6 +196,9 @@ class BoardState:
         # Boards whose subject.txt a test set: board -> Thread (its lines
         # are the list's lines).
         self.subjects = {}
+        # (board, key) -> [(status, location or None, port or None)]: what
+        # the dat answers instead of itself, on that port or on every one.
+        self.answers = {}
         self.requests = []
         self.stop = threading.Event()
 
@@ -260,8 +274,9 @@ class BoardState:
     def subject(self, board):
         """(subject.txt bytes, last_modified) of a board, or None when it
         has neither threads nor a list set by a test. Unless set, the list
-        holds every thread of the board, the one changed last first, as
-        "key.dat<>title (count)" with the title of its first line."""
+        holds every thread of the board that did not fall off it, the one
+        changed last first, as "key.dat<>title (count)" with the title of
+        its first line."""
         with self.lock:
             listed = self.subjects.get(board)
             if listed is not None:
@@ -269,10 +284,12 @@ class BoardState:
             threads = [(key, th) for (b, key), th in self.threads.items() if b == board]
             if not threads:
                 return None
+            lastmod = max(th.last_modified for _, th in threads)
+            # A thread that fell off the board is no longer listed.
+            threads = [(key, th) for key, th in threads if not th.fallen]
             threads.sort(key=lambda kt: (-kt[1].last_modified, kt[0]))
             lines = ["%s.dat<>%s (%d)" % (key, thread_title(th), th.response_count()) for key, th in threads]
-            return ("\n".join(lines) + "\n").encode(DAT_ENCODING, errors="replace"), \
-                max(th.last_modified for _, th in threads)
+            return "".join(line + "\n" for line in lines).encode(DAT_ENCODING, errors="replace"), lastmod
 
     def set_subject(self, board, lines, lastmod=None):
         """Make the board list `lines` as its subject.txt."""
@@ -284,6 +301,50 @@ class BoardState:
         """Back to the list made from the board's threads."""
         with self.lock:
             self.subjects.pop(board, None)
+
+    def set_answer(self, board, key, status, location=None, port=None):
+        """Make the dat answer `status` (with a Location header when given)
+        on requests to `port` (every port when None), until cleared."""
+        with self.lock:
+            kept = [a for a in self.answers.get((board, key), []) if a[2] != port]
+            self.answers[(board, key)] = kept + [(int(status), location, port)]
+
+    def clear_answers(self, board, key):
+        with self.lock:
+            self.answers.pop((board, key), None)
+
+    def answer_for(self, board, key, port):
+        """(status, location) set for this port, or None."""
+        with self.lock:
+            found = None
+            for status, location, on in self.answers.get((board, key), []):
+                if on == port:
+                    return status, location
+                if on is None:
+                    found = (status, location)
+            return found
+
+    def fall(self, board, key, fallen=True):
+        """Let a thread fall off the board (or come back); False if unknown."""
+        with self.lock:
+            th = self.threads.get((board, key))
+            if th is None:
+                return False
+            th.fallen = fallen
+            return True
+
+    def final_copy(self, board, key):
+        """(body bytes, last_modified) of a fallen thread, or None."""
+        with self.lock:
+            th = self.threads.get((board, key))
+            if th is None or not th.fallen:
+                return None
+            return th.body(), th.last_modified
+
+    def is_fallen(self, board, key):
+        with self.lock:
+            th = self.threads.get((board, key))
+            return th is not None and th.fallen
 
     def record(self, entry):
         with self.lock:
@@ -413,19 +474,23 @@ class BoardHandler(BaseHTTPRequestHandler):
         url = urlsplit(self.path)
         m = DAT_PATH.match(url.path)
         subject = SUBJECT_PATH.match(url.path)
-        if m or subject:
+        oyster = None if m or subject else OYSTER_PATH.match(url.path)
+        if m or subject or oyster:
             entry = {
                 "method": self.command,
                 "path": self.path,
                 "version": self.request_version,
                 "headers": [[k, v] for k, v in self.headers.items()],
                 "tls": isinstance(self.request, ssl.SSLSocket),
+                "port": self.server.server_address[1],
             }
             self.state.record(entry)
             if self.command not in ("GET", "HEAD"):
                 self.reply_text(405, "Method Not Allowed\n", [("Allow", "GET, HEAD")])
             elif subject:
                 self.serve_subject(subject.group(1))
+            elif oyster:
+                self.serve_final_copy(oyster.group(1), oyster.group(2), oyster.group(3))
             else:
                 self.serve_dat(m.group(1), m.group(2))
             # What went back: the status and every byte of the answer
@@ -461,6 +526,15 @@ class BoardHandler(BaseHTTPRequestHandler):
     # --- dat -------------------------------------------------------------
 
     def serve_dat(self, board, key):
+        answer = self.state.answer_for(board, key, self.server.server_address[1])
+        if answer is not None:
+            status, location = answer
+            headers = [("Location", location)] if location else []
+            self.reply_text(status, "%d answer\n" % status, headers)
+            return
+        if self.state.is_fallen(board, key):
+            self.reply_text(404, "404 Not Found\n")
+            return
         if key == "notfound":
             self.reply_text(404, "404 Not Found\n")
         elif key == "redirect":
@@ -501,6 +575,13 @@ class BoardHandler(BaseHTTPRequestHandler):
         fresh If-Modified-Since, ranges honoured)."""
         snap = self.state.subject(board)
         if snap is None:
+            self.reply_text(404, "404 Not Found\n")
+            return
+        self.reply_dat(snap[0], snap[1])
+
+    def serve_final_copy(self, board, folder, key):
+        snap = self.state.final_copy(board, key)
+        if snap is None or folder != key[:4]:
             self.reply_text(404, "404 Not Found\n")
             return
         self.reply_dat(snap[0], snap[1])
@@ -609,9 +690,19 @@ class BoardHandler(BaseHTTPRequestHandler):
     # --- control ---------------------------------------------------------
 
     def control(self, action, board, key, query):
-        allowed = {"thread": "PUT", "raw": "PUT", "append": "POST", "touch": "POST"}[action]
-        if self.command != allowed:
+        allowed = {"thread": "PUT", "raw": "PUT", "append": "POST", "touch": "POST",
+                   "answer": "PUT, DELETE", "fall": "POST, DELETE"}[action]
+        if self.command not in allowed.split(", "):
             self.reply_text(405, "Method Not Allowed\n", [("Allow", allowed)])
+            return
+        if action == "answer":
+            self.control_answer(board, key, query)
+            return
+        if action == "fall":
+            if not self.state.fall(board, key, self.command == "POST"):
+                self.reply_text(404, "no such thread\n")
+                return
+            self.reply_empty(204)
             return
         lastmod = None
         if "lastmod" in query:
@@ -666,6 +757,26 @@ class BoardHandler(BaseHTTPRequestHandler):
             self.reply_text(400, "bad body: %s\n" % e)
             return
         self.state.set_subject(board, lines, lastmod)
+        self.reply_empty(204)
+
+    def control_answer(self, board, key, query):
+        """PUT ?status=N[&location=URL][&port=P]: the dat answers N (on port
+        P only when given); DELETE: it answers as itself again."""
+        if self.command == "DELETE":
+            self.state.clear_answers(board, key)
+            self.reply_empty(204)
+            return
+        try:
+            status = int(query.get("status", [""])[-1])
+            port = int(query["port"][-1]) if "port" in query else None
+        except ValueError:
+            self.reply_text(400, "bad status or port\n")
+            return
+        if status not in ANSWER_STATUSES:
+            self.reply_text(400, "status must be one of %s\n" % sorted(ANSWER_STATUSES))
+            return
+        location = query.get("location", [None])[-1]
+        self.state.set_answer(board, key, status, location, port)
         self.reply_empty(204)
 
     def read_body(self):
@@ -752,6 +863,8 @@ def main(argv=None):
     parser.add_argument("--tls", nargs=2, action="append", default=[], metavar=("CERT", "KEY"),
                         help="also serve the boards over HTTPS on a free port with this PEM certificate "
                              "(chain) and key; may be given more than once")
+    parser.add_argument("--extra-http", type=int, default=0, metavar="N",
+                        help="also serve the boards over plain HTTP on N more free ports")
     args = parser.parse_args(argv)
     if args.demo_interval <= 0:
         parser.error("--demo-interval must be positive")
@@ -760,10 +873,11 @@ def main(argv=None):
     loaded = load_fixtures(state, args.fixtures)
     server = BoardServer(args.port, state)
     secure = [BoardServer(0, state, tls) for tls in args.tls]
+    extra = [BoardServer(0, state) for _ in range(max(0, args.extra_http))]
 
     def stop(signum, frame):
         state.stop.set()
-        for s in [server] + secure:
+        for s in [server] + secure + extra:
             threading.Thread(target=s.shutdown, daemon=True).start()
 
     signal.signal(signal.SIGTERM, stop)
@@ -772,12 +886,14 @@ def main(argv=None):
     if args.demo:
         threading.Thread(target=demo_loop, args=(state, args.demo_interval), daemon=True).start()
 
-    for s in secure:
+    for s in secure + extra:
         threading.Thread(target=s.serve_forever, kwargs={"poll_interval": 0.2}, daemon=True).start()
     port = server.server_address[1]
     sys.stdout.write("PORT %d\n" % port)
     for s in secure:
         sys.stdout.write("TLS_PORT %d\n" % s.server_address[1])
+    for s in extra:
+        sys.stdout.write("EXTRA_PORT %d\n" % s.server_address[1])
     sys.stdout.flush()
     sys.stderr.write("board_server: listening on %s:%d, %d fixture thread(s)%s\n"
                      % (HOST, port, loaded, ", demo on" if args.demo else ""))
@@ -785,7 +901,7 @@ def main(argv=None):
         server.serve_forever(poll_interval=0.2)
     finally:
         state.stop.set()
-        for s in secure:
+        for s in secure + extra:
             s.shutdown()
             s.server_close()
         server.server_close()

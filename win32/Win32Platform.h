@@ -53,6 +53,7 @@ public:
   // Closes the running request's handle, which ends WinINet's wait in Get.
   void Abort() override;
   void SetRangeStart(std::optional<std::size_t> first) override { FRangeStart = first; }
+  void SetAcceptAnyStatus(bool accept) override { FAcceptAnyStatus = accept; }
   String ResponseStatusLine() const override { return FStatusLine; }
   int ResponseStatusCode() const override { return FStatusCode; }
   TDateTime ResponseLastModified() const override { return FLastModified; }
@@ -67,6 +68,7 @@ private:
   unsigned FTimeoutSeconds;
   TDownloadLimits FLimits;
   std::optional<std::size_t> FRangeStart;
+  bool FAcceptAnyStatus = false;
   String FStatusLine;
   int FStatusCode = 0;
   std::wstring FRawHeaders;  // the reply's header lines, CR LF after each

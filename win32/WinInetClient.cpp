@@ -295,7 +295,7 @@ void TWinInetClient::Get(const String& url, std::string& body) {
   if (!HttpQueryInfoW(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size, nullptr) ||
       status == 0 || statusLine.empty())
     throw Exception(WinInetErrorMessage(ERROR_HTTP_INVALID_SERVER_RESPONSE, hostPort, FTimeoutSeconds, false));
-  const bool passes = (status >= 200 && status <= 299) || (ranged && status == 416);
+  const bool passes = FAcceptAnyStatus || (status >= 200 && status <= 299) || (ranged && status == 416);
   if (!passes) throw Exception(statusLine);
   // The bytes of a 206 follow the `rangeStart` we hold: the limit counts them too.
   const std::size_t before = ranged && status == 206 ? rangeStart : 0;

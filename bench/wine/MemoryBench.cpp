@@ -304,6 +304,7 @@ public:
   void Abort() override {}
   // Always the whole thread, as a server that ignores Range answers.
   void SetRangeStart(std::optional<std::size_t>) override {}
+  void SetAcceptAnyStatus(bool) override {}
   String ResponseStatusLine() const override { return u"HTTP/1.1 200 OK"; }
   int ResponseStatusCode() const override { return 200; }
   TDateTime ResponseLastModified() const override { return FLastModified; }

@@ -245,6 +245,11 @@ class SubjectTests(SharedServerTest):
         self.assertEqual(headers["Content-Type"], "text/plain; charset=Shift_JIS")
         self.assertEqual(headers["Last-Modified"], email.utils.formatdate(1700000900, usegmt=True))
         self.assertEqual(self.subject("nosuchboard")[0], 404)
+        # A thread that fell off the board is no longer listed.
+        self.server.control("POST", "/control/fall/subj/1700000600")
+        self.assertEqual(self.subject("subj")[2], ("1700000500.dat<>観測スレ　Ｐａｒｔ１３ (1)\n"
+                                                   "1700000000.dat<>観測スレ Part12 [無断転載禁止]&copy;5ch.net (2)\n")
+                         .encode("cp932"))
 
     def test_if_modified_since_until_a_thread_changes(self):
         self.server.control("PUT", "/control/thread/subj2/1700000000?lastmod=1700000100", "一<><><> 1 <>題\n")
@@ -471,6 +476,84 @@ class ConditionalAndRangeTests(SharedServerTest):
         self.assertEqual(entry["status"], 206)
         self.assertEqual(entry["bytes"], len(got))
         self.assertFalse(entry["tls"])
+
+
+class MovedAndFallenTests(unittest.TestCase):
+    """Set answers (redirects, 404s), a second plain port, and a thread that
+    falls off the board into its oyster copy."""
+
+    def setUp(self):
+        self.server = ServerProcess("--extra-http", "1")
+        line = self.server.proc.stdout.readline().decode("ascii", "replace")
+        m = re.fullmatch(r"EXTRA_PORT (\d+)\n", line)
+        self.assertIsNotNone(m, line)
+        self.extra = int(m.group(1))
+        self.server.control("PUT", "/control/thread/mv/1000000001?lastmod=1765760400", "a<><>d<> x <>t\n")
+
+    def tearDown(self):
+        self.server.stop()
+
+    def on(self, port, path):
+        conn = http.client.HTTPConnection(HOST, port, timeout=10)
+        try:
+            conn.request("GET", path)
+            resp = conn.getresponse()
+            return resp.status, resp.headers, resp.read()
+        finally:
+            conn.close()
+
+    def test_a_set_answer_replaces_the_dat_on_its_port_until_cleared(self):
+        dat = "/mv/dat/1000000001.dat"
+        moved = "http://127.0.0.1:%d%s" % (self.extra, dat)
+        self.server.control("PUT", "/control/answer/mv/1000000001?status=301&location=%s&port=%d"
+                            % (urllib.request.quote(moved, safe=""), self.server.port))
+        status, headers, _ = self.on(self.server.port, dat)
+        self.assertEqual((status, headers["Location"]), (301, moved))
+        # The other port serves the thread itself.
+        status, headers, body = self.on(self.extra, dat)
+        self.assertEqual((status, body), (200, "a<><>d<> x <>t\n".encode("cp932")))
+        self.assertEqual(headers["Last-Modified"], "Mon, 15 Dec 2025 01:00:00 GMT")
+        # An answer for every port; the one for a port wins on that port.
+        self.server.control("PUT", "/control/answer/mv/1000000001?status=404")
+        self.assertEqual(self.on(self.extra, dat)[0], 404)
+        self.assertEqual(self.on(self.server.port, dat)[0], 301)
+        for code in (302, 303, 307, 308):
+            self.server.control("PUT", "/control/answer/mv/1000000001?status=%d&location=/x" % code)
+            status, headers, _ = self.on(self.extra, dat)
+            self.assertEqual((status, headers["Location"]), (code, "/x"))
+        self.server.control("DELETE", "/control/answer/mv/1000000001")
+        for port in (self.server.port, self.extra):
+            self.assertEqual(self.on(port, dat)[0], 200)
+        log = json.loads(self.server.request("GET", "/control/requests")[2].decode("utf-8"))
+        self.assertEqual([e["port"] for e in log[:2]], [self.server.port, self.extra])
+
+    def test_bad_answers_are_refused(self):
+        for query in ("status=200", "status=x", "", "status=301&port=x"):
+            with self.subTest(query=query):
+                status, _, _ = self.server.request("PUT", "/control/answer/mv/1000000001?" + query)
+                self.assertEqual(status, 400)
+        self.assertEqual(self.server.request("POST", "/control/answer/mv/1000000001")[0], 405)
+        self.assertEqual(self.server.request("POST", "/control/fall/mv/unknown")[0], 404)
+
+    def test_a_fallen_thread_answers_404_and_lives_on_in_oyster(self):
+        dat, oyster = "/mv/dat/1000000001.dat", "/mv/oyster/1000/1000000001.dat"
+        self.assertEqual(self.on(self.server.port, oyster)[0], 404)
+        self.server.control("POST", "/control/append/mv/1000000001?lastmod=1765760460", "b<><>d<> y <>\n")
+        self.server.control("POST", "/control/fall/mv/1000000001")
+        self.assertEqual(self.on(self.server.port, dat)[0], 404)
+        status, headers, body = self.on(self.server.port, oyster)
+        self.assertEqual(status, 200)
+        self.assertEqual(body, "a<><>d<> x <>t\nb<><>d<> y <>\n".encode("cp932"))
+        self.assertEqual(headers["Last-Modified"], "Mon, 15 Dec 2025 01:01:00 GMT")
+        # Only under the key's first four digits.
+        self.assertEqual(self.on(self.server.port, "/mv/oyster/1001/1000000001.dat")[0], 404)
+        # The oyster request is in the log.
+        log = json.loads(self.server.request("GET", "/control/requests")[2].decode("utf-8"))
+        self.assertIn(oyster, [e["path"] for e in log])
+        # Back on the board.
+        self.server.control("DELETE", "/control/fall/mv/1000000001")
+        self.assertEqual(self.on(self.server.port, dat)[0], 200)
+        self.assertEqual(self.on(self.server.port, oyster)[0], 404)
 
 
 class TlsTests(unittest.TestCase):

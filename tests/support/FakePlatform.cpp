@@ -22,13 +22,15 @@ public:
   void Abort() override { ++FOwner.Aborts; }
 
   void SetRangeStart(std::optional<std::size_t> first) override { FRangeStart = first; }
+  void SetAcceptAnyStatus(bool accept) override { FAcceptAny = accept; }
 
   // Answers as a client of the platform's interface does: a status other
-  // than 2xx throws its status line (416 passes with a range), the size
+  // than 2xx throws its status line (416 passes with a range, everything
+  // with SetAcceptAnyStatus), the size
   // limit holds, for a 206 counted from the first byte asked, and so does
   // the deadline, for a reply that takes its TakesMs.
   void Get(const String& url, std::string& body) override {
-    const TFakeRequest request{url, FHeaders, FLimits, FRangeStart};
+    const TFakeRequest request{url, FHeaders, FLimits, FRangeStart, FAcceptAny};
     FOwner.Requests.push_back(request);
     TFakeReply reply;
     if (FOwner.Server) {
@@ -40,7 +42,7 @@ public:
     }
     if (reply.Error) throw Exception(*reply.Error);
     const int code = reply.StatusCode;
-    const bool passes = (code >= 200 && code <= 299) || (FRangeStart && code == 416);
+    const bool passes = FAcceptAny || (code >= 200 && code <= 299) || (FRangeStart && code == 416);
     if (!passes) throw Exception(reply.StatusLine);
     if (FLimits.DeadlineMs != 0 && std::uint64_t{reply.TakesMs} + FLimits.SpentMs >= FLimits.DeadlineMs)
       throw Exception(DownloadDeadlineMessage(FLimits.DeadlineMs));
@@ -67,6 +69,7 @@ private:
   std::vector<std::pair<String, String>> FHeaders;
   TDownloadLimits FLimits;
   std::optional<std::size_t> FRangeStart;
+  bool FAcceptAny = false;
   String FStatus;
   int FCode = 0;
   TDateTime FLastModified = 0;

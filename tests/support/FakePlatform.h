@@ -42,6 +42,8 @@ struct TFakeRequest {
   TDownloadLimits Limits;
   // SetRangeStart: the first byte asked for (none: a plain GET).
   std::optional<std::size_t> RangeStart;
+  // SetAcceptAnyStatus: every reply is returned, none thrown.
+  bool AcceptAnyStatus = false;
 };
 
 class TFakeHttpClient;
