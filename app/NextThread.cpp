@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <unordered_set>
 
 #include "UnitMain.h"
@@ -58,65 +57,102 @@ bool EndsWith(std::u16string_view s, std::u16string_view tail) {
   return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
 
-// The title's overlapping two-character pieces, each character a code
-// point (21 bits), sorted.
-std::vector<std::uint64_t> Pieces(std::u16string_view title) {
-  std::vector<std::uint32_t> points;
-  points.reserve(title.size());
-  for (std::size_t i = 0; i < title.size(); ++i) {
-    const Char c = title[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < title.size() && title[i + 1] >= 0xDC00 && title[i + 1] <= 0xDFFF) {
-      points.push_back(0x10000u + ((static_cast<std::uint32_t>(c) - 0xD800u) << 10) + (title[i + 1] - 0xDC00u));
-      ++i;
-    } else {
-      points.push_back(c);
+// The overlapping two-character pieces of every title, each character a
+// code point (21 bits), a piece numbered densely as first met. Each title's
+// numbers are sorted, so that equal pieces stand together.
+class TPieces {
+public:
+  explicit TPieces(std::size_t expected) {
+    std::size_t capacity = 64;
+    while (capacity < expected * 2) capacity *= 2;
+    FSlots.assign(capacity, TSlot{});
+  }
+
+  // Adds a title; returns its index.
+  std::size_t Add(std::u16string_view title) {
+    const std::size_t first = FIds.size();
+    std::uint32_t previous = 0;
+    bool havePrevious = false;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+      std::uint32_t point = title[i];
+      if (point >= 0xD800 && point <= 0xDBFF && i + 1 < title.size() && title[i + 1] >= 0xDC00 &&
+          title[i + 1] <= 0xDFFF) {
+        point = 0x10000u + ((point - 0xD800u) << 10) + (title[i + 1] - 0xDC00u);
+        ++i;
+      }
+      if (havePrevious) FIds.push_back(IdOf(std::uint64_t{previous} << 21 | point));
+      previous = point;
+      havePrevious = true;
+    }
+    std::sort(FIds.begin() + static_cast<std::ptrdiff_t>(first), FIds.end());
+    FStarts.push_back(first);
+    // Each distinct piece of the title counts once towards its frequency.
+    for (std::size_t i = first; i < FIds.size(); ++i)
+      if (i == first || FIds[i] != FIds[i - 1]) ++FFrequency[FIds[i]];
+    return FStarts.size() - 1;
+  }
+
+  std::size_t Count() const { return FFrequency.size(); }
+  std::int32_t Frequency(std::uint32_t id) const { return FFrequency[id]; }
+  // The title's piece numbers, sorted.
+  const std::uint32_t* Begin(std::size_t title) const { return FIds.data() + FStarts[title]; }
+  const std::uint32_t* End(std::size_t title) const {
+    return FIds.data() + (title + 1 < FStarts.size() ? FStarts[title + 1] : FIds.size());
+  }
+
+private:
+  struct TSlot {
+    std::uint64_t Key = 0;  // the piece plus one; 0: free
+    std::uint32_t Id = 0;
+  };
+
+  std::uint32_t IdOf(std::uint64_t piece) {
+    if (FFrequency.size() * 2 >= FSlots.size()) Grow();
+    const std::uint64_t key = piece + 1;
+    for (std::size_t i = Hash(key);; i = (i + 1) & (FSlots.size() - 1)) {
+      TSlot& slot = FSlots[i];
+      if (slot.Key == key) return slot.Id;
+      if (slot.Key == 0) {
+        slot.Key = key;
+        slot.Id = static_cast<std::uint32_t>(FFrequency.size());
+        FFrequency.push_back(0);
+        return slot.Id;
+      }
     }
   }
-  std::vector<std::uint64_t> pieces;
-  if (points.size() < 2) return pieces;
-  pieces.reserve(points.size() - 1);
-  for (std::size_t i = 0; i + 1 < points.size(); ++i)
-    pieces.push_back(std::uint64_t{points[i]} << 21 | points[i + 1]);
-  std::sort(pieces.begin(), pieces.end());
-  return pieces;
-}
 
-// A title's TF-IDF weights, one per distinct piece, in piece order.
-struct TWeights {
-  std::vector<std::pair<std::uint64_t, double>> Items;
-  double Norm = 0;
+  std::size_t Hash(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (FSlots.size() - 1);
+  }
+
+  void Grow() {
+    std::vector<TSlot> old(FSlots.size() * 2);
+    old.swap(FSlots);
+    for (const TSlot& slot : old) {
+      if (slot.Key == 0) continue;
+      std::size_t i = Hash(slot.Key);
+      while (FSlots[i].Key != 0) i = (i + 1) & (FSlots.size() - 1);
+      FSlots[i] = slot;
+    }
+  }
+
+  std::vector<TSlot> FSlots;
+  std::vector<std::uint32_t> FIds;
+  std::vector<std::size_t> FStarts;
+  std::vector<std::int32_t> FFrequency;
 };
 
-using TDocumentFrequency = std::unordered_map<std::uint64_t, std::int32_t>;
-
-TWeights Weigh(const std::vector<std::uint64_t>& pieces, const TDocumentFrequency& df, double documents) {
-  TWeights w;
-  const double total = static_cast<double>(pieces.size());
-  double sum = 0;
-  for (std::size_t i = 0; i < pieces.size();) {
-    std::size_t j = i + 1;
-    while (j < pieces.size() && pieces[j] == pieces[i]) ++j;
-    const auto found = df.find(pieces[i]);
-    const double idf = found == df.end() ? 0 : std::log(documents / found->second);
-    const double weight = static_cast<double>(j - i) / total * idf;
-    w.Items.emplace_back(pieces[i], weight);
-    sum += weight * weight;
-    i = j;
+// A title's TF-IDF weight of each distinct piece, in turn: tf = the piece's
+// count ÷ the title's pieces, times the piece's idf.
+template <typename Visit>
+void Weigh(const std::uint32_t* begin, const std::uint32_t* end, const std::vector<double>& idf, Visit visit) {
+  const double total = static_cast<double>(end - begin);
+  for (const std::uint32_t* p = begin; p != end;) {
+    const std::uint32_t* q = p + 1;
+    while (q != end && *q == *p) ++q;
+    visit(*p, static_cast<double>(q - p) / total * idf[*p]);
+    p = q;
   }
-  w.Norm = std::sqrt(sum);
-  return w;
-}
-
-double Cosine(const TWeights& a, const TWeights& b) {
-  if (a.Norm <= 0 || b.Norm <= 0) return 0;
-  double dot = 0;
-  auto i = a.Items.begin(), j = b.Items.begin();
-  while (i != a.Items.end() && j != b.Items.end()) {
-    if (i->first < j->first) ++i;
-    else if (j->first < i->first) ++j;
-    else dot += (i++)->second * (j++)->second;
-  }
-  return dot / (a.Norm * b.Norm);
 }
 
 // A normalised title cut around its last run of digits; the number without
@@ -263,26 +299,38 @@ std::vector<std::int64_t> LinkedNumbers(const TIRDatItems& items, std::int32_t l
 }
 
 std::vector<TNextCandidate> RankNextThreads(const std::vector<TSubjectEntry>& subject, const TNextThreadQuery& query) {
-  const String endedTitle = NormaliseTitle(query.EndedTitle);
-  const std::vector<std::uint64_t> endedPieces = Pieces(endedTitle);
-
+  // The listed titles and the ended one (the last) make the documents.
   std::vector<String> titles;
-  std::vector<std::vector<std::uint64_t>> pieces;
-  titles.reserve(subject.size());
-  pieces.reserve(subject.size());
-  TDocumentFrequency df;
-  df.reserve(subject.size() * 16 + endedPieces.size());
-  const auto count = [&df](const std::vector<std::uint64_t>& sorted) {
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-      if (i == 0 || sorted[i] != sorted[i - 1]) ++df[sorted[i]];
-  };
-  count(endedPieces);
+  titles.reserve(subject.size() + 1);
+  std::size_t characters = 0;
   for (const TSubjectEntry& e : subject) {
     titles.push_back(NormaliseTitle(e.Title));
-    pieces.push_back(Pieces(titles.back()));
-    count(pieces.back());
+    characters += titles.back().size();
   }
+  const String endedTitle = NormaliseTitle(query.EndedTitle);
+  TPieces pieces(characters + endedTitle.size());
+  for (const String& title : titles) pieces.Add(title);
+  const std::size_t ended = pieces.Add(endedTitle);
+
   const double documents = static_cast<double>(subject.size()) + 1;
+  std::vector<double> idf(pieces.Count());
+  for (std::uint32_t id = 0; id < idf.size(); ++id) idf[id] = std::log(documents / pieces.Frequency(id));
+  // The ended title's weights by piece, and their length.
+  std::vector<double> endedWeight(pieces.Count(), 0.0);
+  double endedNorm = 0;
+  Weigh(pieces.Begin(ended), pieces.End(ended), idf, [&](std::uint32_t id, double w) {
+    endedWeight[id] = w;
+    endedNorm += w * w;
+  });
+  endedNorm = std::sqrt(endedNorm);
+  const auto cosine = [&](std::size_t title) {
+    double dot = 0, norm = 0;
+    Weigh(pieces.Begin(title), pieces.End(title), idf, [&](std::uint32_t id, double w) {
+      dot += w * endedWeight[id];
+      norm += w * w;
+    });
+    return endedNorm > 0 && norm > 0 ? dot / (endedNorm * std::sqrt(norm)) : 0.0;
+  };
 
   // The candidates by key, so that the first of equal titles is the one
   // kept.
@@ -296,10 +344,15 @@ std::vector<TNextCandidate> RankNextThreads(const std::vector<TSubjectEntry>& su
   }
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return subject[a].Key < subject[b].Key; });
 
-  const TWeights ended = Weigh(endedPieces, df, documents);
   const TNumbered endedNumber = SplitLastNumber(endedTitle);
   std::unordered_set<std::u16string_view> seen;
-  std::vector<TNextCandidate> ranked;
+  seen.reserve(order.size());
+  struct TScored {
+    int Score;
+    std::size_t Index;
+  };
+  std::vector<TScored> scored;
+  scored.reserve(order.size());
   for (std::size_t n = 0; n < order.size(); ++n) {
     const std::size_t i = order[n];
     const TSubjectEntry& e = subject[i];
@@ -307,19 +360,20 @@ std::vector<TNextCandidate> RankNextThreads(const std::vector<TSubjectEntry>& su
     if (n > 0 && subject[order[n - 1]].Key == e.Key) continue;
     if (!seen.insert(titles[i]).second) continue;  // a duplicate of an older candidate
     if (std::find(query.Refused.begin(), query.Refused.end(), e.Key) != query.Refused.end()) continue;
-    TNextCandidate c;
-    c.Entry = e;
-    if (IsNextNumber(endedNumber, titles[i])) {
-      c.Score = 10;
-    } else {
-      c.Score = RoundedScore(Cosine(ended, Weigh(pieces[i], df, documents)));
-      if (std::binary_search(query.Linked.begin(), query.Linked.end(), e.Key)) c.Score = std::min(10, c.Score + 3);
+    int score = 10;
+    if (!IsNextNumber(endedNumber, titles[i])) {
+      score = RoundedScore(cosine(i));
+      if (std::binary_search(query.Linked.begin(), query.Linked.end(), e.Key)) score = std::min(10, score + 3);
     }
-    ranked.push_back(std::move(c));
+    scored.push_back({score, i});
   }
-  std::stable_sort(ranked.begin(), ranked.end(), [](const TNextCandidate& a, const TNextCandidate& b) {
-    return a.Score > b.Score || (a.Score == b.Score && a.Entry.Key < b.Entry.Key);
-  });
+  // Best first; the candidates are in key order already.
+  std::stable_sort(scored.begin(), scored.end(), [](const TScored& a, const TScored& b) { return a.Score > b.Score; });
+  std::vector<TNextCandidate> ranked(scored.size());
+  for (std::size_t n = 0; n < scored.size(); ++n) {
+    ranked[n].Entry = subject[scored[n].Index];
+    ranked[n].Score = scored[n].Score;
+  }
   return ranked;
 }
 
