@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "AAEdit.h"
 #include "Controls.h"
@@ -47,6 +48,14 @@ String DatItemRowText(const TIRDatItems& items, int index);
 constexpr TDownloadLimits kCheckLimits{std::size_t{32} << 20, 120000};
 
 struct TCheckJob;
+struct TNextSearchJob;
+
+// The bounds of a subject.txt download: a board's list of a few thousand
+// threads is well below 1 MiB; the check's deadline.
+constexpr TDownloadLimits kSubjectLimits{std::size_t{4} << 20, kCheckLimits.DeadlineMs};
+// How long an ended thread's next thread is searched for, at each tick of
+// TimerMain, before the search gives up.
+constexpr double kNextSearchMinutes = 60;
 
 // The bytes of the dat the records were last parsed from, kept for the delta
 // downloads of its address: the next check asks for its last line and what
@@ -101,6 +110,19 @@ public:
   // Whether checks look for the thread's end: "[thread] end=1", or a next
   // thread search ("[thread] next=1|2").
   bool EndDetection() const { return FDetectEnd || FNextThread != 0; }
+  // With "[thread] next=1|2": the ended thread's next thread is searched
+  // for, on the board's subject.txt, once the check that found the end has
+  // ended and again at each tick of TimerMain while nothing was found, for
+  // up to kNextSearchMinutes. Each search logs a block of its own: the
+  // candidates worth showing ("  次スレ候補: "), with next=2 the candidates
+  // whose dat did not pass ("  次スレ候補除外: ") and the move
+  // ("  次スレへ移動: "), which puts the next thread's page address in the
+  // box and checks it at once, as a timed check. With next=1 the search
+  // ends once it showed candidates, with next=2 once it moved; after
+  // kNextSearchMinutes without that it logs "  次スレ未発見" and ends.
+  bool NextSearching() const { return FNextSearchOn; }
+  // A search's downloads are running.
+  bool NextSearchRunning() const { return FNextJob != nullptr; }
   // The dat address the box's page address leads to: ToDatUrl, or where the
   // dat was found to have moved.
   String DatUrlOfBox() const;
@@ -233,6 +255,31 @@ protected:
   void ClearThreadEnd();
   // Logs the end line while the end holds (for a check that ends early).
   void LogHeldEnd();
+
+  // The next thread's search (see NextSearching).
+  void StartNextSearch();
+  void EndNextSearch(const TNextSearchJob& job);
+  // A tick of TimerMain while the watched thread has ended.
+  void NextSearchTick();
+  // Ends the search, its downloads included, without a word.
+  void StopNextSearch();
+  // After a check: a search that ended meanwhile is logged, one that the
+  // check's end asked for starts.
+  void AfterCheck();
+  // Moves the watch to the next thread's page address.
+  void MoveToNextThread(const String& page);
+  std::shared_ptr<TNextSearchJob> FNextJob;
+  // A search that ended while a check ran, logged after that check's block.
+  std::shared_ptr<TNextSearchJob> FNextJobDone;
+  bool FNextSearchOn = false;
+  bool FNextSearchDue = false;
+  TDateTime FNextSearchSince = 0;
+  // subject.txt's latest Last-Modified, sent back as If-Modified-Since.
+  String FSubjectLastModified;
+  // Candidates whose dat did not pass: never candidates again.
+  std::vector<std::int64_t> FNextRefused;
+  // The candidate lines logged last: the same are not logged again.
+  std::vector<String> FNextShown;
 
   TPlatform& FPlatform;
 };
