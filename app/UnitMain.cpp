@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -827,6 +828,11 @@ void SetCheckHeaders(THttpClient& http) {
   http.SetRequestHeader(u"Connection", u"close");
 }
 
+// Minutes from `since` to now, to the millisecond.
+double MinutesSince(const TClock& clock, TDateTime since) {
+  return std::round((clock.Now() - since) * 86400000.0) / 60000.0;
+}
+
 }  // namespace
 
 void TFormMain::StartNextSearch() {
@@ -910,7 +916,7 @@ void TFormMain::EndNextSearch(const TNextSearchJob& job) {
       found = true;
     }
   }
-  const bool givenUp = !found && (clock.Now() - FNextSearchSince) * 1440 >= kNextSearchMinutes;
+  const bool givenUp = !found && MinutesSince(clock, FNextSearchSince) >= kNextSearchMinutes;
   if (givenUp) AddLog(u"  次スレ未発見");
   AddLog(u"  ...End\r\n");
   if (found || givenUp) FNextSearchOn = false;
@@ -920,7 +926,7 @@ void TFormMain::EndNextSearch(const TNextSearchJob& job) {
 void TFormMain::NextSearchTick() {
   if (!FNextSearchOn || FNextJob || FNextJobDone) return;
   const TClock& clock = FPlatform.Clock();
-  if ((clock.Now() - FNextSearchSince) * 1440 > kNextSearchMinutes) {
+  if (MinutesSince(clock, FNextSearchSince) > kNextSearchMinutes) {
     FNextSearchOn = false;
     AddLog(FormatDateTimeLog(clock, clock.Now()));
     AddLog(u"  次スレ未発見");
