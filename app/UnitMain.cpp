@@ -848,19 +848,12 @@ void TFormMain::StartNextSearch() {
     return;
   }
   auto job = std::make_shared<TNextSearchJob>();
-  job->Http = FPlatform.NewHttpClient();
-  SetCheckHeaders(*job->Http);
-  if (!FSubjectLastModified.empty()) job->Http->SetRequestHeader(u"If-Modified-Since", FSubjectLastModified);
+  job->SubjectUrl = SubjectUrlOf(FDatUrl);
+  job->EndedDatUrl = FDatUrl;
   job->Follow = FNextThread == 2;
-  if (job->Follow) {
-    job->DatHttp = FPlatform.NewHttpClient();
-    SetCheckHeaders(*job->DatHttp);
-  }
   job->CodePage = &FPlatform.CodePage();
   job->SubjectLimits = kSubjectLimits;
   job->DatLimits = kCheckLimits;
-  job->SubjectUrl = SubjectUrlOf(FDatUrl);
-  job->EndedDatUrl = FDatUrl;
   job->EndedPage = Edit1.Text();
   job->Query.EndedKey = *key;
   job->Query.EndedTitle = FItems.Title();
@@ -879,8 +872,17 @@ void TFormMain::StartNextSearch() {
     EndNextSearch(*job);
   };
   try {
+    job->Http = FPlatform.NewHttpClient();
+    SetCheckHeaders(*job->Http);
+    if (!FSubjectLastModified.empty()) job->Http->SetRequestHeader(u"If-Modified-Since", FSubjectLastModified);
+    if (job->Follow) {
+      job->DatHttp = FPlatform.NewHttpClient();
+      SetCheckHeaders(*job->DatHttp);
+    }
     FPlatform.RunInBackground([job] { job->Run(); }, done);
   } catch (const std::exception& e) {
+    // No client or no background work: logged as the search's failure, and
+    // searched again at the next tick.
     FNextJob.reset();
     job->Error = MessageOf(e);
     EndNextSearch(*job);

@@ -428,6 +428,21 @@ TEST_F(NextSearchTest, ClosingTheWindowEndsARunningSearch) {
   EXPECT_FALSE(form.NextSearchRunning());
 }
 
+TEST_F(NextSearchTest, AKeyThatIsNoNumberFindsNothingAtOnce) {
+  form.FNextThread = 2;
+  const String page = u"http://b.example/test/read.cgi/board/abc/";
+  form.Edit1.SetText(page);
+  Site.Dat(u"http://b.example/board/dat/abc.dat", Ended(), 1);
+  Site.Routes[kSubject] = Subject(Board("1700050000.dat<>オリスケル観測スレ Part13 (2)\n"), "x");
+  const std::size_t before = LogSize();
+  form.TimerMainTimer();
+  const std::vector<String> log = LogFrom(before);
+  EXPECT_EQ(std::vector<String>(log.begin() + 9, log.end()),
+            (std::vector<String>{u"2023/11/15 13:00:00", U("  次スレ未発見"), u"  ...End", u""}));
+  EXPECT_EQ(Site.Count(kSubject), 0);
+  EXPECT_FALSE(form.NextSearching());
+}
+
 TEST_F(NextSearchTest, WithoutTheSettingNoSearch) {
   form.FDetectEnd = true;
   Site.Routes[kSubject] = Subject(Board("1700050000.dat<>オリスケル観測スレ Part13 (2)\n"), "x");
