@@ -6,6 +6,7 @@
 #include <string>
 
 #include "FakePlatform.h"
+#include "ThreadEnd.h"
 #include "UnitDatItem.h"
 #include "UnitMain.h"
 
@@ -45,6 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(!r.Name.empty());
     Check(r.Line.find(u'\r') == String::npos);
   }
+  // The thread's end as the records show it: a reason exactly when it ended,
+  // and only from a marker line last.
+  const TThreadEnd end = ThreadEndOf(items);
+  Check(end.Ended() == !end.Reason().empty());
+  Check(!end.Ended() || IsEndMarker(items.Items(items.Count() - 1)));
+  Check(ThreadLimit(items) >= 0);
   // A second parse that keeps the records continues their numbering.
   const std::int32_t before = items.Count();
   items.ParseText(text, true);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "DatMove.h"
+#include "ThreadEnd.h"
 #include "UnitMain.h"
 
 using namespace oriskel;
@@ -16,6 +18,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::abort();
   // Without "/" every segment is the whole address.
   if (url.size() > 17 + 3 * address.size()) std::abort();
+
+  // A redirect to any text: the moves keep the dat's path, and no answer
+  // leads from https to http.
+  const String secure = ToDatUrl(u"https://" + address, true);
+  const String target = ResolveLocation(secure, address);
+  const TRedirectKind kind = ClassifyRedirect(secure, target);
+  if (kind != TRedirectKind::Refused && target.compare(0, 8, u"https://") != 0 &&
+      target.compare(0, 8, u"HTTPS://") != 0) {
+    const auto parts = SplitHttpUrl(target);
+    if (!parts || parts->Scheme != u"https") std::abort();
+  }
+  if (kind == TRedirectKind::Moved && SplitHttpUrl(target)->Path != SplitHttpUrl(secure)->Path) std::abort();
+  const String oyster = OysterDatUrl(url);
+  if (!oyster.empty() && oyster.find(u"/oyster/") == String::npos) std::abort();
+  MovePageAddress(address, target.empty() ? secure : target);
 
   String s = address;
   const String last = CutLastSegment(s);

@@ -10,25 +10,34 @@
 # listens. It sets BOARD_SERVER_PID and BOARD_SERVER_PORT, or prints the
 # server's log and fails. With "--tls CERT KEY" options it also waits for
 # their HTTPS ports and sets BOARD_SERVER_TLS_PORTS (space-separated, in the
-# order of the options).
+# order of the options); with "--extra-http N" for their plain HTTP ports, in
+# BOARD_SERVER_EXTRA_PORTS.
 
 # shellcheck shell=bash
 
 _board_server_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 board_server_start() {
-  local dir=$1 i arg tls=0
+  local dir=$1 i arg prev= tls=0 extra=0
   shift
-  for arg in "$@"; do [ "$arg" = --tls ] && tls=$((tls + 1)); done
+  for arg in "$@"; do
+    [ "$arg" = --tls ] && tls=$((tls + 1))
+    [ "$prev" = --extra-http ] && extra=$arg
+    prev=$arg
+  done
   python3 -u "$_board_server_root/tools/board_server.py" --port 0 "$@" >"$dir/server.out" 2>"$dir/server.log" &
   BOARD_SERVER_PID=$!
   BOARD_SERVER_PORT=
   BOARD_SERVER_TLS_PORTS=
+  BOARD_SERVER_EXTRA_PORTS=
   for i in $(seq 1 100); do
     BOARD_SERVER_PORT=$(sed -n 's/^PORT \([0-9][0-9]*\)$/\1/p' "$dir/server.out" 2>/dev/null)
     BOARD_SERVER_TLS_PORTS=$(sed -n 's/^TLS_PORT \([0-9][0-9]*\)$/\1/p' "$dir/server.out" 2>/dev/null | tr '\n' ' ')
     BOARD_SERVER_TLS_PORTS=${BOARD_SERVER_TLS_PORTS% }
-    if [ -n "$BOARD_SERVER_PORT" ] && [ "$(echo "$BOARD_SERVER_TLS_PORTS" | wc -w)" -eq "$tls" ]; then
+    BOARD_SERVER_EXTRA_PORTS=$(sed -n 's/^EXTRA_PORT \([0-9][0-9]*\)$/\1/p' "$dir/server.out" 2>/dev/null | tr '\n' ' ')
+    BOARD_SERVER_EXTRA_PORTS=${BOARD_SERVER_EXTRA_PORTS% }
+    if [ -n "$BOARD_SERVER_PORT" ] && [ "$(echo "$BOARD_SERVER_TLS_PORTS" | wc -w)" -eq "$tls" ] &&
+      [ "$(echo "$BOARD_SERVER_EXTRA_PORTS" | wc -w)" -eq "$extra" ]; then
       return 0
     fi
     kill -0 "$BOARD_SERVER_PID" 2>/dev/null || break

@@ -64,8 +64,11 @@ fi
 # shellcheck source=scripts/wine-env.sh
 . "$here/wine-env.sh" || exit 2
 
-board_server_start "$work" "${tls[@]}" || exit 2
+# One more plain HTTP port: another address of the same boards, where a
+# moved dat is found.
+board_server_start "$work" "${tls[@]}" --extra-http 1 || exit 2
 port=$BOARD_SERVER_PORT
+export ORISKEL_BOARD_EXTRA_PORT="$BOARD_SERVER_EXTRA_PORTS"
 
 export ORISKEL_BOARD_PORT="$port"
 # The HTTPS ports: trusted, another host's certificate, untrusted authority.

@@ -162,6 +162,39 @@ TEST_F(SettingsTest, TheOptInKeysOfDatAreReadAndNeverWrittenByTheProgram) {
   EXPECT_EQ(File().find("delta"), std::string::npos);
 }
 
+TEST_F(SettingsTest, TheWatchKeysAreReadAndKeptAsWritten) {
+  const std::tuple<const char*, bool, bool, int, bool> cases[] = {
+      // keys, redirect, end, next, end detection
+      {"", false, false, 0, false},
+      {"[dat]\r\nredirect=1\r\n", true, false, 0, false},
+      {"[thread]\r\nend=1\r\n", false, true, 0, true},
+      {"[thread]\r\nnext=1\r\n", false, false, 1, true},
+      {"[thread]\r\nnext=2\r\n", false, false, 2, true},
+      {"[THREAD]\r\nEnd=1\r\nNext=0\r\n[Dat]\r\nREDIRECT=1\r\n", true, true, 0, true},
+      {"[thread]\r\nnext=3\r\nend=2\r\n", false, false, 0, false},
+      {"[thread]\r\nnext=-1\r\nend=yes\r\n[dat]\r\nredirect=on\r\n", false, false, 0, false},
+  };
+  for (const auto& [keys, redirect, end, next, detection] : cases) {
+    SCOPED_TRACE(keys);
+    File() = keys;
+    TFormMain fresh(platform);
+    fresh.LoadSettings();
+    EXPECT_EQ(fresh.FFollowRedirects, redirect);
+    EXPECT_EQ(fresh.FDetectEnd, end);
+    EXPECT_EQ(fresh.FNextThread, next);
+    EXPECT_EQ(fresh.EndDetection(), detection);
+    fresh.SaveSettings();
+    const std::string written = File();
+    std::string line;
+    for (std::size_t start = 0; start < std::string(keys).size();) {
+      const std::size_t stop = std::string(keys).find("\r\n", start);
+      line = std::string(keys).substr(start, stop - start);
+      if (line[0] != '[') EXPECT_NE(written.find(line + "\r\n"), std::string::npos) << line;
+      start = stop + 2;
+    }
+  }
+}
+
 TEST_F(SettingsTest, TheEndOfTheSessionWritesTheSettingsEachTimeItIsAnnounced) {
   form.LoadSettings();
   platform.InputAnswers.push_back({true, u"7"});

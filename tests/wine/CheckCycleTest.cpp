@@ -180,6 +180,102 @@ std::vector<String> Seen(TFormMain& form) {
 // The board changes the same way for a form that downloads whole dats and
 // one with delta downloads; each checks after each change. Both end with the
 // same log (but the status lines and the date lines), records, list and hits.
+// "redirect=1": a dat that moved to another port and then to https is
+// followed through both hops by the real client, and the box gets the page
+// address there; without the setting the first answer is the failure.
+TEST(CheckCycle, AMovedDatIsFollowedThroughTwoHops) {
+  const int extra = BoardExtraPort(), secure = BoardTlsPort(TTlsServer::Trusted);
+  if (extra == 0 || secure == 0) GTEST_SKIP() << "no second port or no HTTPS server in this run";
+  const std::string key = "3000000101";
+  PutThread("wi", key, {u8"観測者<><>2026/12/15(火) 10:00:00.00 ID:AbCdEf12<> 引っ越し <>移るスレ"}, kFirst);
+  const std::string path = "/wi/dat/" + key + ".dat";
+  const std::string atExtra = "http://127.0.0.1:" + std::to_string(extra) + path;
+  const std::string atSecure = "https://127.0.0.1:" + std::to_string(secure) + path;
+  const auto encoded = [](std::string s) {
+    std::string out;
+    for (char c : s) out += c == ':' ? std::string("%3A") : c == '/' ? std::string("%2F") : std::string(1, c);
+    return out;
+  };
+  ASSERT_EQ(BoardRequest(L"PUT", "/control/answer/wi/" + key + "?status=301&port=" + std::to_string(BoardPort()) +
+                                     "&location=" + encoded(atExtra))
+                .Status,
+            204u);
+  ASSERT_EQ(BoardRequest(L"PUT", "/control/answer/wi/" + key + "?status=308&port=" + std::to_string(extra) +
+                                     "&location=" + encoded(atSecure))
+                .Status,
+            204u);
+  for (bool follow : {false, true}) {
+    SCOPED_TRACE(follow ? "redirect=1" : "redirect=0");
+    TWin32Platform platform(3);
+    TFormMain form(platform);
+    form.Edit1.SetText(U16(PageAddress("wi", key)));
+    form.FFollowRedirects = follow;
+    form.pop_name1.SetHint(u"観測者");
+    bool hit = false;
+    std::vector<String> expected = {u"<now>", u"  Check Start...", u"  HTTP/1.1 301 Moved Permanently", u"  ...End",
+                                    u""};
+    if (follow)
+      expected = {u"<now>",
+                  u"  Check Start...",
+                  u"  移転: " + DatUrl("wi", key) + u" → " + U16(atExtra),
+                  u"  移転: " + U16(atExtra) + u" → " + U16(atSecure),
+                  u"  HTTP/1.1 200 OK",
+                  u"  LastModified: " + oriskel::FormatDateTimeLog(platform.Clock(), LocalValueOf(kFirst)),
+                  u"  新着有! レス1 - 1",
+                  u"  検索: [観測者] 1件",
+                  u"  ...End",
+                  u""};
+    EXPECT_EQ(Check(form, platform, hit), expected);
+    EXPECT_EQ(hit, follow);
+    if (!follow) {
+      EXPECT_EQ(form.Edit1.Text(), U16(PageAddress("wi", key)));
+      continue;
+    }
+    EXPECT_EQ(form.Edit1.Text(), U16("https://127.0.0.1:" + std::to_string(secure) + "/test/read.cgi/wi/" + key + "/"));
+    // The next check goes straight to the new address.
+    ClearRequests();
+    expected = {u"<now>", u"  Check Start...", u"  HTTP/1.1 200 OK", u"  新着無", u"  ...End", u""};
+    EXPECT_EQ(Check(form, platform, hit), expected);
+    EXPECT_EQ(RecordedRequests().size(), 1u);
+  }
+  ASSERT_EQ(BoardRequest(L"DELETE", "/control/answer/wi/" + key).Status, 204u);
+}
+
+// "end=1": a thread that falls off the board answers 404 twice; the real
+// client then brings its final copy from oyster.
+TEST(CheckCycle, AFallenThreadsFinalCopyIsRead) {
+  const std::string key = "3000000102";
+  PutThread("wi", key, {u8"名無しさん<><>2026/12/15(火) 10:00:00.00 ID:AbCdEf12<> 一つ目 <>落ちるスレ"}, kFirst);
+  TWin32Platform platform(3);
+  TFormMain form(platform);
+  form.Edit1.SetText(U16(PageAddress("wi", key)));
+  form.FDetectEnd = true;
+  form.pop_name1.SetHint(u"観測者");
+  bool hit = false;
+  Check(form, platform, hit);
+  AppendLines("wi", key, {u8"観測者<><>2026/12/15(火) 10:01:00.00 ID:Gh3JkL9m<> 最後 <>"}, kSecond);
+  ASSERT_EQ(BoardRequest(L"POST", "/control/fall/wi/" + key).Status, 204u);
+  std::vector<String> expected = {u"<now>", u"  Check Start...", u"  HTTP/1.1 404 Not Found", u"  ...End", u""};
+  EXPECT_EQ(Check(form, platform, hit), expected);
+  ClearRequests();
+  expected = {u"<now>",
+              u"  Check Start...",
+              u"  HTTP/1.1 404 Not Found",
+              u"  HTTP/1.1 200 OK",
+              u"  LastModified: " + oriskel::FormatDateTimeLog(platform.Clock(), LocalValueOf(kSecond)),
+              u"  新着有! レス2 - 2",
+              u"  検索: [観測者] 1件",
+              u"  スレッド終了: dat落ち",
+              u"  ...End",
+              u""};
+  EXPECT_EQ(Check(form, platform, hit), expected);
+  EXPECT_TRUE(hit);
+  const std::vector<TRecordedRequest> requests = RecordedRequests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].Path, "/wi/oyster/3000/" + key + ".dat");
+  EXPECT_TRUE(form.ThreadHasEnded());
+}
+
 TEST(CheckCycle, DeltaDownloadsEndAsWholeDownloadsDo) {
   const auto line = [](int i) {
     return std::string(i % 3 == 0 ? u8"観測者" : u8"名無しさん") + u8"<>sage<>2026/12/15(火) 10:00:00.00 ID:a" +

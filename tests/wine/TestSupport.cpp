@@ -30,6 +30,14 @@ int BoardPort() {
   return port;
 }
 
+int BoardExtraPort() {
+  wchar_t buffer[32];
+  const DWORD n = GetEnvironmentVariableW(L"ORISKEL_BOARD_EXTRA_PORT", buffer, 32);
+  if (n == 0 || n >= 32) return 0;
+  const int port = _wtoi(buffer);
+  return port > 0 && port <= 65535 ? port : 0;
+}
+
 int BoardTlsPort(TTlsServer which) {
   wchar_t buffer[128];
   const DWORD n = GetEnvironmentVariableW(L"ORISKEL_BOARD_TLS_PORTS", buffer, 128);

@@ -36,6 +36,9 @@ String DatUrl(const std::string& board, const std::string& key);
 // has none (no test authority on this machine).
 enum class TTlsServer { Trusted = 0, OtherHost = 1, UntrustedAuthority = 2 };
 int BoardTlsPort(TTlsServer which);
+// The board server's second plain HTTP port (ORISKEL_BOARD_EXTRA_PORT): the
+// same boards at another address. 0 when the run has none.
+int BoardExtraPort();
 
 struct TReply {
   unsigned long Status = 0;

@@ -225,6 +225,48 @@ TEST(WinInetClient, StatusOutside2xxThrowsTheStatusLine) {
   }
 }
 
+// With every status accepted, a redirect and a 404 come back as answers:
+// the status, the Location as sent, and nothing followed.
+TEST(WinInetClient, WithAnyStatusAcceptedARedirectComesBackWithItsLocation) {
+  PutThread("wi", "2000000001", {u8"名無しさん<><>d<> x <>t"}, 1765760400);
+  const std::string moved = "http://127.0.0.1:1/wi/dat/2000000001.dat";
+  const std::string movedQuery = "http%3A%2F%2F127.0.0.1%3A1%2Fwi%2Fdat%2F2000000001.dat";
+  struct TCase {
+    int Status;
+    std::string Location, Query;
+    const char16_t* StatusLine;
+  };
+  const TCase cases[] = {
+      {301, moved, movedQuery, u"HTTP/1.1 301 Moved Permanently"},
+      {302, "/wi/oyster/2000/2000000001.dat", "/wi/oyster/2000/2000000001.dat", u"HTTP/1.1 302 Found"},
+      {303, moved, movedQuery, u"HTTP/1.1 303 See Other"},
+      {307, moved, movedQuery, u"HTTP/1.1 307 Temporary Redirect"},
+      {308, moved, movedQuery, u"HTTP/1.1 308 Permanent Redirect"},
+      {404, "", "", u"HTTP/1.1 404 Not Found"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Status);
+    std::string control = "/control/answer/wi/2000000001?status=" + std::to_string(c.Status);
+    if (!c.Query.empty()) control += "&location=" + c.Query;
+    ASSERT_EQ(BoardRequest(L"PUT", control).Status, 204u);
+    ClearRequests();
+    TWinInetClient client(3);
+    SetCycleHeaders(client);
+    client.SetAcceptAnyStatus(true);
+    std::string body;
+    client.Get(DatUrl("wi", "2000000001"), body);
+    EXPECT_EQ(client.ResponseStatusCode(), c.Status);
+    EXPECT_EQ(client.ResponseStatusLine(), c.StatusLine);
+    EXPECT_EQ(U8(client.ResponseHeader(u"Location")), c.Location);
+    EXPECT_EQ(RecordedRequests().size(), 1u);
+    // By default the same answer is the status line's error.
+    TWinInetClient plain(3);
+    SetCycleHeaders(plain);
+    EXPECT_EQ(GetError(plain, DatUrl("wi", "2000000001")), c.StatusLine);
+  }
+  ASSERT_EQ(BoardRequest(L"DELETE", "/control/answer/wi/2000000001").Status, 204u);
+}
+
 TEST(WinInetClient, ConnectionFailuresThrowWithTheWinInetCode) {
   TWinInetClient refused(3);
   SetCycleHeaders(refused);
