@@ -101,8 +101,9 @@ public:
   // "  スレッド終了: " + reason, says so in the tray icon's tip and makes
   // ThreadHasEnded true, which stops the timed checks of that dat (Enter
   // still checks by hand, and each such check logs the end line again while
-  // the end holds). A new address starts afresh. A descendant that does
-  // more when a thread ends calls this first.
+  // the end holds). A new address starts afresh. With "[thread] next=1|2"
+  // it also asks for the next thread's search (see NextSearching). A
+  // descendant that does more when a thread ends calls this first.
   virtual void ThreadEnded(const String& reason);
   // With end detection on: the watched thread has ended, as found by a check
   // of the address it still has.

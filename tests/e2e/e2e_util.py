@@ -14,7 +14,7 @@
     e2e_util.py ini-encoding FILE        utf-8-sig, utf-16-le, utf-16-be or cp932
     e2e_util.py write-ini FILE           stdin (UTF-8) written as cp932 with CR LF
     e2e_util.py http METHOD URL [FILE]   request with FILE's bytes as body; prints status
-    e2e_util.py requests BASE            the dat requests the board server at BASE logged:
+    e2e_util.py requests BASE            the requests the board server at BASE logged:
                                          "status bytes-sent tls range if-modified-since",
                                          one a line ("-" for an absent header)
     e2e_util.py requests-to BASE REGEX   the requests the board server at BASE logged whose
