@@ -239,7 +239,8 @@ private:
     Http->SetLimits(rest);
   }
 
-  // Throws the status line of an answer the Part's client would have thrown.
+  // Throws the status line of an answer that is no success, as the client
+  // does itself unless every status is accepted.
   void Pass(bool ranged) const {
     const int code = Http->ResponseStatusCode();
     if ((code >= 200 && code <= 299) || (ranged && code == 416)) return;

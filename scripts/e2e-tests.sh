@@ -93,7 +93,7 @@ fi
 build_probe || exit 2
 hold_desktop || exit 2
 
-board_server_start "$work" "${tls_args[@]}" || exit 2
+board_server_start "$work" "${tls_args[@]}" --extra-http 1 || exit 2
 port=$BOARD_SERVER_PORT
 base="http://127.0.0.1:$port"
 tls_port=${BOARD_SERVER_TLS_PORTS:-}
@@ -1229,6 +1229,239 @@ EOI
   fi
   stop_app >/dev/null
 done
+
+# --------------------------------------------------------------------------
+# l. Moved addresses ([dat] redirect=1) and the thread's end ([thread]
+#    end=1), one table of cases against the board server. Each case runs in
+#    a fresh program twice, with its setting and without it; without it the
+#    log is the plain check's. The moved dat's other addresses are the
+#    server's HTTPS port and its second plain port.
+# --------------------------------------------------------------------------
+extra_port=${BOARD_SERVER_EXTRA_PORTS:-}
+# rx TEXT: TEXT as a regular expression that matches it literally.
+rx() { printf '%s' "$1" | sed 's/[].[^$*+?(){}|\\]/\\&/g'; }
+# l_thread [LINE]: a new thread l/$l_k of two responses, and LINE after them.
+l_n=0
+l_thread() {
+  l_n=$((l_n + 1))
+  l_k=$((2000000000 + l_n))
+  printf '%s\n' '名無しさん<>sage<>2026/12/15(火) 16:00:00.00 ID:LlLlLl01<> 一つ目 <>終わるスレ Part1' \
+    '名無しさん<>sage<>2026/12/15(火) 16:00:10.00 ID:LlLlLl02<> 二つ目 <>' >"$work/thread-l.txt"
+  [ $# -gt 0 ] && printf '%s\n' "$1" >>"$work/thread-l.txt"
+  util http PUT "$base/control/thread/l/$l_k" "$work/thread-l.txt" >/dev/null
+  l_dat="$base/l/dat/$l_k.dat"
+  l_page="$base/test/read.cgi/l/$l_k/"
+}
+# l_append LINE: one more response in the thread.
+l_append() {
+  printf '%s\n' "$1" >"$work/append-l.txt"
+  util http POST "$base/control/append/l/$l_k" "$work/append-l.txt" >/dev/null
+}
+# l_answer QUERY: the thread's dat answers as the query says (status=...,
+# location=..., port=...); l_fall: the thread falls off the board.
+l_answer() { util http PUT "$base/control/answer/l/$l_k?$1" >/dev/null; }
+l_fall() { util http POST "$base/control/fall/l/$l_k" >/dev/null; }
+urlq() { python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$1"; }
+# l_open NAME INI-LINE...: the program on a setting.ini of these lines.
+l_open() {
+  local dir
+  dir=$(make_app_dir "run-l-$1")
+  shift
+  printf '%s\n' "$@" | util write-ini "$dir/setting.ini"
+  l_ends=0
+  open_app "$dir"
+}
+# l_check: one more check by hand, waited for.
+l_check() {
+  l_ends=$((l_ends + 1))
+  check_by_hand "$l_ends"
+}
+# l_expect NAME PATTERN...: the latest check's block is these lines.
+l_expect() {
+  local name=$1 out
+  shift
+  save_log "$work/log-l.txt"
+  if out=$(util block "$work/log-l.txt" '  Check Start\.\.\.' "$@" '  \.\.\.End'); then
+    pass "$name"
+  else
+    fail "$name" "$out (log tail: $(tail -n 12 "$work/log-l.txt" | tr '\r\n' '|'))"
+  fi
+}
+l_close() { stop_app >/dev/null; }
+
+# The end markers: a watched name in the marker line is no hit with end=1;
+# Enter checks the ended thread again and logs its end again.
+while IFS='|' read -r l_name l_watch l_marker l_reason; do
+  for l_on in 1 0; do
+    l_thread "$l_marker"
+    if l_open "$l_name-$l_on" '[dat]' "url=$l_page" '[thread]' "end=$l_on" '[timer]' 'interval=600000' \
+      '[find]' "name1=$l_watch" && l_check; then
+      if [ "$l_on" = 1 ]; then
+        l_expect "l.$l_name-end" '  HTTP/1\.1 200 OK' '  LastModified: .*' '  新着有! レス1 - 3' \
+          "  検索: \[$l_watch\] 0件" "  スレッド終了: $l_reason"
+        l_check
+        l_expect "l.$l_name-again-by-hand" '  HTTP/1\.1 200 OK' '  新着無' "  スレッド終了: $l_reason"
+      else
+        l_expect "l.$l_name-off" '  HTTP/1\.1 200 OK' '  LastModified: .*' '  新着有! レス1 - 3' \
+          "  検索: \[$l_watch\] 1件"
+      fi
+    else
+      fail "l.$l_name-$l_on" "the program did not check (${open_failed:-no ...End})"
+    fi
+    l_close
+  done
+done <<'EOC'
+full|1001|1001<><>Over 1000 Thread<> このスレッドは１０００を超えました。 <>|1000超
+stopped|停止|停止しました。。。<>停止<>停止<> 真・スレッドストッパー。。。 <>|停止
+moved|移転|移転しました。<><>移転<> このスレッドは移転しました。 <>移転|移転
+EOC
+
+# One 404, then the thread answers again: no end, either way.
+for l_on in 1 0; do
+  l_thread
+  if l_open "one404-$l_on" '[dat]' "url=$l_page" '[thread]' "end=$l_on" '[timer]' 'interval=600000' \
+    '[find]' 'name1=観測者' && l_check; then
+    l_answer 'status=404'
+    l_check
+    l_expect "l.one-404-$l_on" '  HTTP/1\.1 404 Not Found'
+    util http DELETE "$base/control/answer/l/$l_k" >/dev/null
+    l_append '観測者<>sage<>2026/12/15(火) 16:01:00.00 ID:LlLlLl03<> 戻った <>'
+    l_check
+    l_expect "l.one-404-then-200-$l_on" '  HTTP/1\.1 200 OK' '  LastModified: .*' '  新着有! レス3 - 3' \
+      '  検索: \[観測者\] 1件'
+  else
+    fail "l.one-404-$l_on" "the program did not check (${open_failed:-no ...End})"
+  fi
+  l_close
+done
+
+# Two 404s in a row on timed checks: the oyster copy holds one more response
+# by the watched name, which sounds (the window comes back from the tray),
+# then the end; no timed request after it. Without the setting: no oyster
+# request, no hit, and the timer goes on asking.
+for l_on in 1 0; do
+  l_thread
+  if l_open "fallen-$l_on" '[dat]' "url=$l_page" '[thread]' "end=$l_on" '[timer]' 'interval=6000' \
+    '[find]' 'name1=観測者'; then
+    probe minimize >/dev/null
+    if wait_until 30 log_has_count '  \.\.\.End' 1 && wait_until 10 probe_is 0 visible; then
+      # Before the next tick: the last response, then the fall.
+      l_append '観測者<>sage<>2026/12/15(火) 16:02:00.00 ID:LlLlLl04<> 落ちる前に <>'
+      l_fall
+      util http DELETE "$base/control/requests" >/dev/null
+      if [ "$l_on" = 1 ]; then
+        if wait_until 40 log_has_count '  スレッド終了: dat落ち' 1; then
+          l_expect "l.fallen-oyster-copy" '  HTTP/1\.1 404 Not Found' '  HTTP/1\.1 200 OK' '  LastModified: .*' \
+            '  新着有! レス3 - 3' '  検索: \[観測者\] 1件' '  スレッド終了: dat落ち'
+          check "l.fallen-sounds-and-restores" "the window stayed in the tray" wait_until 10 probe_is 1 visible
+          util requests "$base" >"$work/requests-l.txt"
+          # Two intervals later: no request since the end.
+          util http DELETE "$base/control/requests" >/dev/null
+          until_l=$(($(date +%s) + 13))
+          wait_until 20 seconds_passed "$until_l"
+          util requests "$base" >"$work/requests-l2.txt"
+          check "l.fallen-no-timed-request" "the server saw $(wc -l <"$work/requests-l2.txt") request(s) after the end" \
+            test ! -s "$work/requests-l2.txt"
+          got=$(awk '{print $1}' "$work/requests-l.txt" | tr '\n' ',')
+          check "l.fallen-requests" "the server saw '$got'" test "$got" = "404,404,200,"
+        else
+          fail "l.fallen-oyster-copy" "no end within 40 s (log tail: $(save_log "$work/log-l.txt"; tail -n 8 "$work/log-l.txt" | tr '\r\n' '|'))"
+        fi
+      else
+        if wait_until 40 log_has_count '  HTTP/1\.1 404 Not Found' 3; then
+          l_expect "l.fallen-off" '  HTTP/1\.1 404 Not Found'
+          check "l.fallen-off-stays-in-tray" "the window came back" probe_is 0 visible
+          util requests "$base" >"$work/requests-l.txt"
+          got=$(awk '{print $1}' "$work/requests-l.txt" | sort -u | tr '\n' ',')
+          check "l.fallen-off-only-404s" "the server answered '$got'" test "$got" = "404,"
+        else
+          fail "l.fallen-off" "fewer than three 404s within 40 s"
+        fi
+      fi
+    else
+      fail "l.fallen-$l_on" "the first timed check did not end in the tray"
+    fi
+  else
+    fail "l.fallen-$l_on" "the window did not appear: $open_failed"
+  fi
+  l_close
+done
+
+# A redirect into oyster: the thread fell; its final copy is read at once.
+for l_on in 1 0; do
+  l_thread
+  if l_open "oyster-$l_on" '[dat]' "url=$l_page" '[thread]' "end=$l_on" '[timer]' 'interval=600000' \
+    '[find]' 'name1=観測者' && l_check; then
+    l_append '観測者<>sage<>2026/12/15(火) 16:03:00.00 ID:LlLlLl05<> 倉庫へ <>'
+    l_fall
+    l_answer "status=301&location=$(urlq "/l/oyster/${l_k:0:4}/$l_k.dat")"
+    l_check
+    if [ "$l_on" = 1 ]; then
+      l_expect "l.oyster-redirect" '  HTTP/1\.1 301 Moved Permanently' '  HTTP/1\.1 200 OK' '  LastModified: .*' \
+        '  新着有! レス3 - 3' '  検索: \[観測者\] 1件' '  スレッド終了: dat落ち'
+    else
+      l_expect "l.oyster-redirect-off" '  HTTP/1\.1 301 Moved Permanently'
+    fi
+  else
+    fail "l.oyster-$l_on" "the program did not check (${open_failed:-no ...End})"
+  fi
+  l_close
+done
+
+# Moves: http to https and to another address (the second port) are
+# followed with redirect=1, and the box takes the page address there;
+# https to http and another path are refused either way.
+if [ -z "$tls_port" ] || [ -z "$extra_port" ]; then
+  fail "l.moves" "no HTTPS port ($tls_note) or no second port"
+else
+  while IFS='|' read -r l_name l_from l_code l_to_kind; do
+    for l_on in 1 0; do
+      l_thread
+      case "$l_from" in
+        http) from_port=$port from_dat=$l_dat from_page=$l_page ;;
+        https)
+          from_port=$tls_port
+          from_dat="https://127.0.0.1:$tls_port/l/dat/$l_k.dat"
+          from_page="https://127.0.0.1:$tls_port/test/read.cgi/l/$l_k/"
+          ;;
+      esac
+      case "$l_to_kind" in
+        https) to_dat="https://127.0.0.1:$tls_port/l/dat/$l_k.dat" to_page="https://127.0.0.1:$tls_port/test/read.cgi/l/$l_k/" ;;
+        other) to_dat="http://127.0.0.1:$extra_port/l/dat/$l_k.dat" to_page="http://127.0.0.1:$extra_port/test/read.cgi/l/$l_k/" ;;
+        http) to_dat=$l_dat to_page=$l_page ;;
+        path) to_dat="http://127.0.0.1:$extra_port/l/dat/1999999999.dat" to_page= ;;
+      esac
+      l_answer "status=$l_code&port=$from_port&location=$(urlq "$to_dat")"
+      if l_open "$l_name-$l_on" '[dat]' "url=$from_page" 'https=1' "redirect=$l_on" '[timer]' 'interval=600000' \
+        '[find]' 'name1=観測者' && l_check; then
+        if [ "$l_on" = 1 ] && [ -n "$to_page" ] && [ "$l_to_kind" != http ]; then
+          l_expect "l.$l_name-followed" "  移転: $(rx "$from_dat") → $(rx "$to_dat")" '  HTTP/1\.1 200 OK' \
+            '  LastModified: .*' '  新着有! レス1 - 2' '  検索: \[観測者\] 0件'
+          check "l.$l_name-box" "the box holds '$(probe get-text 101)'" wait_until 10 probe_is "$to_page" get-text 101
+          util http DELETE "$base/control/requests" >/dev/null
+          l_check
+          l_expect "l.$l_name-later" '  HTTP/1\.1 200 OK' '  新着無'
+          util requests "$base" >"$work/requests-l.txt"
+          check "l.$l_name-straight-there" "the server saw '$(tr '\n' ',' <"$work/requests-l.txt")'" \
+            test "$(wc -l <"$work/requests-l.txt")" = 1
+        else
+          reason=$(case $l_code in 301) echo 'Moved Permanently' ;; 302) echo Found ;; 308) echo 'Permanent Redirect' ;; esac)
+          l_expect "l.$l_name-$l_on-refused" "  HTTP/1\.1 $l_code $reason"
+          check "l.$l_name-$l_on-box-kept" "the box holds '$(probe get-text 101)'" probe_is "$from_page" get-text 101
+        fi
+      else
+        fail "l.$l_name-$l_on" "the program did not check (${open_failed:-no ...End})"
+      fi
+      l_close
+      util http DELETE "$base/control/answer/l/$l_k" >/dev/null
+    done
+  done <<'EOC'
+http-to-https|http|301|https
+old-to-new-address|http|308|other
+https-to-http|https|302|http
+another-path|http|301|path
+EOC
+fi
 
 # --------------------------------------------------------------------------
 # Measurement: working set after a check of a 1000-response thread.
