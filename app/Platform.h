@@ -103,6 +103,9 @@ class TClock {
 public:
   virtual ~TClock() = default;
   virtual TDateTime Now() const = 0;
+  // The time now in seconds since 1970-01-01 00:00 UTC, as a board's
+  // thread keys count it.
+  virtual std::int64_t UnixTime() const = 0;
   // The system's short date format, e.g. "2026/12/15".
   virtual String FormatShortDate(int year, int month, int day) const = 0;
   // The system's long time format, e.g. "13:05:09".

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 
 #include "DatMove.h"
 #include "IniFile.h"
 #include "QuietHours.h"
+#include "NextSearch.h"
 #include "TextScan.h"
 #include "ThreadEnd.h"
 
@@ -468,6 +470,7 @@ void TFormMain::FormCreate() {
 void TFormMain::FormDestroy() {
   // A running check is dropped: its download ends and nothing waits for it.
   if (const std::shared_ptr<TCheckJob> job = DropCheck()) job->Http->Abort();
+  StopNextSearch();
   try {
     if (FSettingsLoaded) SaveSettings();
   } catch (const std::exception& e) {
@@ -597,7 +600,10 @@ void TFormMain::popSoundTestClick() { PlayWave(FSoundFile); }
 
 void TFormMain::TimerMainTimer() {
   // An ended thread is not asked for again; a new address in the box is.
-  if (ThreadHasEnded() && DatUrlOfBox() == FDatUrl) return;
+  if (ThreadHasEnded() && DatUrlOfBox() == FDatUrl) {
+    NextSearchTick();
+    return;
+  }
   StartCheck(true);
 }
 
@@ -808,12 +814,25 @@ void TFormMain::ThreadEnded(const String& reason) {
   FEndReason = reason;
   AddLog(u"  スレッド終了: " + reason);
   TrayIcon1.SetHint(EndedTrayTip(reason));
+  // The balloon comes after the check's end, so that a hit of the same
+  // check does not hide it.
+  FEndBalloonDue = true;
+  if (FNextThread == 0) return;
+  // The search starts once this check's block is complete.
+  StopNextSearch();
+  FNextSearchOn = true;
+  FNextSearchDue = true;
+  FNextSearchSince = FPlatform.Clock().Now();
+  FSubjectLastModified.clear();
+  FNextRefused.clear();
+  FNextShown.clear();
 }
 
 void TFormMain::ClearThreadEnd() {
   if (!FEndReason.empty()) TrayIcon1.SetHint(kAppTitle);
   FEndReason.clear();
   FThreadFallen = false;
+  StopNextSearch();
 }
 
 void TFormMain::LogHeldEnd() {
@@ -824,7 +843,9 @@ bool TFormMain::CheckDat() {
   const std::shared_ptr<TCheckJob> job = BeginCheck();
   if (!job) return false;
   job->Run();
-  return EndCheck(*job);
+  const bool hit = EndCheck(*job);
+  AfterCheck();
+  return hit;
 }
 
 bool TFormMain::StartCheck(bool timed) {
@@ -838,6 +859,7 @@ bool TFormMain::StartCheck(bool timed) {
     if (FCheck != job) return;  // ended at its deadline or by closing
     DropCheck();
     if (EndCheck(*job) && FCheckTimed) NotifyHit();
+    AfterCheck();
   };
   try {
     FPlatform.RunInBackground([job] { job->Run(); }, done);
@@ -846,6 +868,7 @@ bool TFormMain::StartCheck(bool timed) {
     AddLog(u"  " + MessageOf(e));
     LogHeldEnd();
     AddLog(u"  ...End\r\n");
+    AfterCheck();
   }
   return true;
 }
@@ -862,6 +885,161 @@ void TFormMain::TimerCheckTimer() {
   AddLog(u"  " + DownloadDeadlineMessage(kCheckLimits.DeadlineMs));
   LogHeldEnd();
   AddLog(u"  ...End\r\n");
+  AfterCheck();
+}
+
+// ---------------------------------------------------------------------------
+// The next thread's search
+
+namespace {
+
+void SetCheckHeaders(THttpClient& http) {
+  http.SetRequestHeader(u"User-Agent", u"Monazilla/1.00 (Oriskel/test)");
+  http.SetRequestHeader(u"Accept-Language", u"ja");
+  http.SetRequestHeader(u"Accept", u"*/*");
+  http.SetRequestHeader(u"Connection", u"close");
+}
+
+// Minutes from `since` to now, to the millisecond.
+double MinutesSince(const TClock& clock, TDateTime since) {
+  return std::round((clock.Now() - since) * 86400000.0) / 60000.0;
+}
+
+}  // namespace
+
+void TFormMain::StartNextSearch() {
+  if (!FNextSearchOn || FNextJob) return;
+  const std::optional<std::int64_t> key = ParseThreadKey(DatKeyOf(FDatUrl));
+  const TClock& clock = FPlatform.Clock();
+  if (!key) {
+    // No number to compare the board's keys with: nothing can be found.
+    FNextSearchOn = false;
+    AddLog(FormatDateTimeLog(clock, clock.Now()));
+    AddLog(u"  次スレ未発見");
+    AddLog(u"  ...End\r\n");
+    return;
+  }
+  auto job = std::make_shared<TNextSearchJob>();
+  job->SubjectUrl = SubjectUrlOf(FDatUrl);
+  job->EndedDatUrl = FDatUrl;
+  job->Follow = FNextThread == 2;
+  job->CodePage = &FPlatform.CodePage();
+  job->SubjectLimits = kSubjectLimits;
+  job->DatLimits = kCheckLimits;
+  job->EndedPage = Edit1.Text();
+  job->Query.EndedKey = *key;
+  job->Query.EndedTitle = FItems.Title();
+  job->Query.Limit = ThreadLimit(FItems);
+  job->Query.NowUnix = clock.UnixTime();
+  job->Query.Linked = LinkedNumbers(FItems);
+  job->Query.Refused = FNextRefused;
+  FNextJob = job;
+  const auto done = [this, job] {
+    if (FNextJob != job) return;  // stopped meanwhile
+    FNextJob.reset();
+    if (FCheck) {
+      FNextJobDone = job;  // logged after the check's block
+      return;
+    }
+    EndNextSearch(*job);
+  };
+  try {
+    job->Http = FPlatform.NewHttpClient();
+    SetCheckHeaders(*job->Http);
+    if (!FSubjectLastModified.empty()) job->Http->SetRequestHeader(u"If-Modified-Since", FSubjectLastModified);
+    if (job->Follow) {
+      job->DatHttp = FPlatform.NewHttpClient();
+      SetCheckHeaders(*job->DatHttp);
+    }
+    FPlatform.RunInBackground([job] { job->Run(); }, done);
+  } catch (const std::exception& e) {
+    // No client or no background work: logged as the search's failure, and
+    // searched again at the next tick.
+    FNextJob.reset();
+    job->Error = MessageOf(e);
+    EndNextSearch(*job);
+  }
+}
+
+void TFormMain::EndNextSearch(const TNextSearchJob& job) {
+  if (!FNextSearchOn) return;
+  const TClock& clock = FPlatform.Clock();
+  AddLog(FormatDateTimeLog(clock, clock.Now()));
+  AddLog(u"  次スレ検索: " + job.SubjectUrl);
+  if (job.Answered) AddLog(u"  " + job.StatusLine);
+  if (job.Error) AddLog(u"  " + *job.Error);
+  if (!job.LastModified.empty()) FSubjectLastModified = job.LastModified;
+  bool found = false;
+  if (job.Listed) {
+    std::vector<String> shown;
+    for (std::size_t i = 0; i < ShownNextThreads(job.Ranked); ++i) {
+      const TNextCandidate& c = job.Ranked[i];
+      shown.push_back(u"  次スレ候補: " + c.Entry.Title + u" (" + IntToStr(c.Score) + u") " + job.PageOf(c));
+    }
+    if (shown != FNextShown) {
+      for (const String& line : shown) AddLog(line);
+      FNextShown = shown;
+    }
+    found = FNextThread == 1 && !shown.empty();
+    for (const TNextSearchJob::TRefusal& r : job.Refusals) {
+      AddLog(u"  次スレ候補除外: " + job.PageOf(r.Candidate) + u" (" + r.Reason + u")");
+      FNextRefused.push_back(r.Candidate.Entry.Key);
+    }
+    if (job.Chosen) {
+      AddLog(u"  次スレへ移動: " + job.PageOf(*job.Chosen));
+      found = true;
+    }
+  }
+  const bool givenUp = !found && MinutesSince(clock, FNextSearchSince) >= kNextSearchMinutes;
+  if (givenUp) AddLog(u"  次スレ未発見");
+  AddLog(u"  ...End\r\n");
+  if (found || givenUp) FNextSearchOn = false;
+  if (job.Chosen) {
+    ShowBalloon(u"次スレへ移動", job.Chosen->Entry.Title, -1);
+    MoveToNextThread(job.PageOf(*job.Chosen));
+  }
+}
+
+void TFormMain::NextSearchTick() {
+  if (!FNextSearchOn || FNextJob || FNextJobDone) return;
+  const TClock& clock = FPlatform.Clock();
+  if (MinutesSince(clock, FNextSearchSince) > kNextSearchMinutes) {
+    FNextSearchOn = false;
+    AddLog(FormatDateTimeLog(clock, clock.Now()));
+    AddLog(u"  次スレ未発見");
+    AddLog(u"  ...End\r\n");
+    return;
+  }
+  StartNextSearch();
+}
+
+void TFormMain::StopNextSearch() {
+  if (const std::shared_ptr<TNextSearchJob> job = std::move(FNextJob)) job->Abort();
+  FNextJob.reset();
+  FNextJobDone.reset();
+  FNextSearchOn = false;
+  FNextSearchDue = false;
+}
+
+void TFormMain::AfterCheck() {
+  if (FEndBalloonDue) {
+    FEndBalloonDue = false;
+    ShowBalloon(u"スレッド終了: " + FEndReason, FItems.Title(), -1);
+  }
+  if (const std::shared_ptr<TNextSearchJob> job = std::move(FNextJobDone)) EndNextSearch(*job);
+  if (FNextSearchDue) {
+    FNextSearchDue = false;
+    StartNextSearch();
+  }
+}
+
+void TFormMain::MoveToNextThread(const String& page) {
+  // As a new address typed with Enter, but a timed check: a watched name
+  // already in the next thread sounds once.
+  Edit1.SetText(page);
+  StartCheck(true);
+  TimerMain.SetEnabled(false);
+  TimerMain.SetEnabled(true);
 }
 
 void TFormMain::SearchNames() {

@@ -49,6 +49,14 @@ String DatItemRowText(const TIRDatItems& items, int index);
 constexpr TDownloadLimits kCheckLimits{std::size_t{32} << 20, 120000};
 
 struct TCheckJob;
+struct TNextSearchJob;
+
+// The bounds of a subject.txt download: a board's list of a few thousand
+// threads is well below 1 MiB; the check's deadline.
+constexpr TDownloadLimits kSubjectLimits{std::size_t{4} << 20, kCheckLimits.DeadlineMs};
+// How long an ended thread's next thread is searched for, at each tick of
+// TimerMain, before the search gives up.
+constexpr double kNextSearchMinutes = 60;
 
 // The bytes of the dat the records were last parsed from, kept for the delta
 // downloads of its address: the next check asks for its last line and what
@@ -94,8 +102,9 @@ public:
   // "  スレッド終了: " + reason, says so in the tray icon's tip and makes
   // ThreadHasEnded true, which stops the timed checks of that dat (Enter
   // still checks by hand, and each such check logs the end line again while
-  // the end holds). A new address starts afresh. A descendant that does
-  // more when a thread ends calls this first.
+  // the end holds). A new address starts afresh. With "[thread] next=1|2"
+  // it also asks for the next thread's search (see NextSearching). A
+  // descendant that does more when a thread ends calls this first.
   virtual void ThreadEnded(const String& reason);
   // With end detection on: the watched thread has ended, as found by a check
   // of the address it still has.
@@ -103,6 +112,19 @@ public:
   // Whether checks look for the thread's end: "[thread] end=1", or a next
   // thread search ("[thread] next=1|2").
   bool EndDetection() const { return FDetectEnd || FNextThread != 0; }
+  // With "[thread] next=1|2": the ended thread's next thread is searched
+  // for, on the board's subject.txt, once the check that found the end has
+  // ended and again at each tick of TimerMain while nothing was found, for
+  // up to kNextSearchMinutes. Each search logs a block of its own: the
+  // candidates worth showing ("  次スレ候補: "), with next=2 the candidates
+  // whose dat did not pass ("  次スレ候補除外: ") and the move
+  // ("  次スレへ移動: "), which puts the next thread's page address in the
+  // box and checks it at once, as a timed check. With next=1 the search
+  // ends once it showed candidates, with next=2 once it moved; after
+  // kNextSearchMinutes without that it logs "  次スレ未発見" and ends.
+  bool NextSearching() const { return FNextSearchOn; }
+  // A search's downloads are running.
+  bool NextSearchRunning() const { return FNextJob != nullptr; }
   // The dat address the box's page address leads to: ToDatUrl, or where the
   // dat was found to have moved.
   String DatUrlOfBox() const;
@@ -220,6 +242,8 @@ public:
   // The response the last balloon named, in the thread of FBalloonDatUrl.
   int FBalloonResponse = -1;
   String FBalloonDatUrl;
+  // ThreadEnded asks for the end's balloon, shown once the check has ended.
+  bool FEndBalloonDue = false;
   // The first new record a search string was found in by SearchNames (-1:
   // none).
   std::int32_t FFirstHit = -1;
@@ -272,6 +296,31 @@ protected:
   void ClearThreadEnd();
   // Logs the end line while the end holds (for a check that ends early).
   void LogHeldEnd();
+
+  // The next thread's search (see NextSearching).
+  void StartNextSearch();
+  void EndNextSearch(const TNextSearchJob& job);
+  // A tick of TimerMain while the watched thread has ended.
+  void NextSearchTick();
+  // Ends the search, its downloads included, without a word.
+  void StopNextSearch();
+  // After a check: a search that ended meanwhile is logged, one that the
+  // check's end asked for starts.
+  void AfterCheck();
+  // Moves the watch to the next thread's page address.
+  void MoveToNextThread(const String& page);
+  std::shared_ptr<TNextSearchJob> FNextJob;
+  // A search that ended while a check ran, logged after that check's block.
+  std::shared_ptr<TNextSearchJob> FNextJobDone;
+  bool FNextSearchOn = false;
+  bool FNextSearchDue = false;
+  TDateTime FNextSearchSince = 0;
+  // subject.txt's latest Last-Modified, sent back as If-Modified-Since.
+  String FSubjectLastModified;
+  // Candidates whose dat did not pass: never candidates again.
+  std::vector<std::int64_t> FNextRefused;
+  // The candidate lines logged last: the same are not logged again.
+  std::vector<String> FNextShown;
 
   TPlatform& FPlatform;
 };

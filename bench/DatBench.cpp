@@ -9,6 +9,7 @@
 
 #include "BenchSupport.h"
 #include "FakePlatform.h"
+#include "NextThread.h"
 #include "UnitDatItem.h"
 #include "UnitMain.h"
 
@@ -41,6 +42,30 @@ const std::string& Thread500K() {
     return fakes::Sjis(text);
   }();
   return dat;
+}
+
+// A board's subject.txt of 2,000 threads: series with numbered parts, tags,
+// full-width digits and half-width kana, and threads of their own.
+const std::string& Subject2000() {
+  static const std::string subject = [] {
+    const char* topics[] = {"オリスケル観測", "ﾆｭｰｽ速報", "今日の天気", "雑談総合", "ＡＡ職人の集い", "自作PC",
+                            "プログラミング", "アニメ実況", "野球実況", "料理"};
+    std::string text;
+    for (int i = 0; i < 2000; ++i) {
+      const std::string topic = topics[i % 10];
+      const int part = i / 10 + 1;
+      std::string title;
+      switch (i % 4) {
+        case 0: title = "【" + topic + "】総合スレ Part" + std::to_string(part) + " [無断転載禁止]&copy;5ch.net"; break;
+        case 1: title = topic + "スレ　その" + std::to_string(part); break;
+        case 2: title = "★" + topic + "について語るスレ★" + std::to_string(part) + "&copy;2ch.net"; break;
+        default: title = "質問 " + std::to_string(i) + " 番目の独立したスレッドです ｶﾞﾝﾊﾞﾚ"; break;
+      }
+      text += std::to_string(1700000000 + 37 * i) + ".dat<>" + title + " (" + std::to_string(i * 7 % 1003) + ")\n";
+    }
+    return fakes::Sjis(text);
+  }();
+  return subject;
 }
 
 // Lines that make a naive parser quadratic: thousands of tags, line breaks
@@ -111,11 +136,33 @@ void BM_ParseOnly(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Thread500K().size()));
 }
 
+// The whole search over the board's list: decode, parse, normalise and
+// score every thread (all are newer than the ended one).
+void BM_NextThreadSearch(benchmark::State& state) {
+  const std::string& bytes = Subject2000();
+  TNextThreadQuery query;
+  query.EndedKey = 1690000000;
+  query.EndedTitle = Utf8ToString("【オリスケル観測】総合スレ Part12 [無断転載禁止]&copy;5ch.net");
+  query.Limit = 1000;
+  query.NowUnix = 1700000000 + 37 * 2000;
+  query.Linked = {1700000370, 1700000740};
+  std::size_t candidates = 0;
+  for (auto _ : state) {
+    const std::vector<TSubjectEntry> subject = ParseSubjectText(cp.Decode(bytes.data(), bytes.size()));
+    const std::vector<TNextCandidate> ranked = RankNextThreads(subject, query);
+    candidates = ranked.size();
+    benchmark::DoNotOptimize(ranked.data());
+  }
+  state.counters["candidates"] = static_cast<double>(candidates);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+}
+
 // The fastest of several repetitions stands for a case: on a shared machine
 // the slow ones measure the neighbours.
 
 BENCHMARK_CAPTURE(BM_Scan, thread500k, Thread500K)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK_CAPTURE(BM_Pipeline, thread500k, Thread500K)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_NextThreadSearch)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Fastest);
 BENCHMARK(BM_Decode)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Pipeline, pathological1m, Pathological1M)
@@ -140,6 +187,11 @@ int main(int argc, char** argv) {
   if (has("BM_Pipeline/thread500k") && has("BM_Scan/thread500k"))
     std::printf("thread pipeline: %.3f ms, %.1f x the plain scan\n", t["BM_Pipeline/thread500k"] / 1e6,
                 t["BM_Pipeline/thread500k"] / t["BM_Scan/thread500k"]);
+  if (has("BM_NextThreadSearch") && has("BM_Pipeline/thread500k"))
+    std::printf("next-thread search of %zu bytes (2000 threads): %.3f ms, %.2f x the 1000-response dat pipeline "
+                "(goal: at most 1)\n",
+                Subject2000().size(), t["BM_NextThreadSearch"] / 1e6,
+                t["BM_NextThreadSearch"] / t["BM_Pipeline/thread500k"]);
   if (has("BM_Pipeline/thread500k") && has("BM_Pipeline/pathological10m")) {
     const double perByteThread = t["BM_Pipeline/thread500k"] / static_cast<double>(Thread500K().size());
     const double perBytePath = t["BM_Pipeline/pathological10m"] / static_cast<double>(Pathological10M().size());

@@ -939,6 +939,249 @@ EOI
 fi
 
 # --------------------------------------------------------------------------
+# n. The next thread ("[thread] next=1|2"): when the watched thread ends, the
+#    board's subject.txt is searched; among decoys only the real next
+#    thread is shown, with next=2 its dat is verified and the watch moves
+#    there. Each case has a board of its own, whose list the test sets.
+# --------------------------------------------------------------------------
+# nx_line N NAME BODY [TITLE]: one dat line.
+nx_line() {
+  printf '%s<>sage<>2023/11/15(水) 10:00:%02d.00 ID:NxNx%04d<> %s <>%s\n' "$2" "$1" "$1" "$3" "${4:-}"
+}
+# nx_put BOARD KEY: the lines on stdin become the thread BOARD/KEY.
+nx_put() {
+  cat >"$work/nx-thread.txt"
+  util http PUT "$base/control/thread/$1/$2" "$work/nx-thread.txt" >/dev/null
+}
+nx_full_line='1001<><>Over 1000 Thread<> このスレッドは１０００を超えました。 <>'
+# nx_ended BOARD KEY TITLE [BODY3]: a full thread: three responses (the
+# third's body BODY3) and the board's last line.
+nx_ended() {
+  { nx_line 1 名無しさん 一つ目 "$3"; nx_line 2 名無しさん 二つ目; nx_line 3 名無しさん "${4:-三つ目}"
+    printf '%s\n' "$nx_full_line"; } | nx_put "$1" "$2"
+}
+# nx_live BOARD KEY TITLE: a live thread of two responses, the second by 観測者.
+nx_live() {
+  { nx_line 1 名無しさん 次の一つ目 "$3"; nx_line 2 観測者 次の二つ目; } | nx_put "$1" "$2"
+}
+# nx_subject BOARD LASTMOD LINE...: the board's subject.txt.
+nx_subject() {
+  local board=$1 lastmod=$2
+  shift 2
+  printf '%s\n' "$@" >"$work/nx-subject.txt"
+  util http PUT "$base/control/subject/$board?lastmod=$lastmod" "$work/nx-subject.txt" >/dev/null
+}
+# The decoys every board lists: an older thread with a higher number, the
+# ended thread, a full one, an unrelated one with many responses, a broken
+# line and two more threads.
+nx_decoys=('1600000000.dat<>オリスケル観測スレ Part13 (300)'
+  '1700000000.dat<>オリスケル観測スレ Part12 (1001)'
+  '1700040000.dat<>オリスケル観測スレ Part14 (1000)'
+  '1700070000.dat<>雑談総合スレ 8 (999)'
+  '1700070500.dat<>壊れた行'
+  '1700080000.dat<>今日の天気 (40)'
+  '1700090000.dat<>自作PC相談室 (5)')
+# nx_app NAME BOARD INTERVAL [THREAD-LINE...]: a program folder whose
+# setting.ini watches BOARD/1700000000 for 観測者, with these [thread] lines.
+nx_app() {
+  local dir name=$1 board=$2 interval=$3
+  shift 3
+  dir=$(make_app_dir "run-$name")
+  {
+    printf '[dat]\nurl=%s\n[timer]\ninterval=%s\n[find]\nname1=観測者\n' \
+      "$base/test/read.cgi/$board/1700000000/" "$interval"
+    if [ $# -gt 0 ]; then printf '[thread]\n'; printf '%s\n' "$@"; fi
+  } | util write-ini "$dir/setting.ini"
+  printf '%s\n' "$dir"
+}
+nx_page() { printf '%s/test/read.cgi/%s/%s/' "$base" "$1" "$2"; }
+# nx_requests BOARD REGEX: the requests of the board's paths matching REGEX.
+nx_requests() { util requests-to "$base" "/$1/$2"; }
+nx_log_text() { tr '\r\n' '|' <"$1" | cut -c1-600; }
+
+# n1: next=2 among the decoys and a later duplicate: only the real next
+# thread is shown, verified and moved to; its first check counts 観測者.
+nx_ended nxa 1700000000 'オリスケル観測スレ Part12'
+nx_live nxa 1700050000 'オリスケル観測スレ Part13'
+nx_subject nxa 1700000100 "${nx_decoys[@]}" '1700050000.dat<>オリスケル観測スレ Part13 (2)' \
+  '1700060000.dat<>オリスケル観測スレ　Ｐａｒｔ１３ (1)'
+next_a=$(nx_page nxa 1700050000)
+dir_n1=$(nx_app n1 nxa 600000 next=2)
+if open_app "$dir_n1"; then
+  press_return
+  if wait_until 40 log_has_count '  次スレへ移動: .*' 1 && wait_until 30 log_has_count '  \.\.\.End' 3; then
+    save_log "$work/log-n1.txt"
+    check "n1.end" "the check did not log the end (log: $(nx_log_text "$work/log-n1.txt"))" \
+      util block "$work/log-n1.txt" '  検索: \[観測者\] 0件' '  スレッド終了: 1000超' '  \.\.\.End' ''
+    check "n1.search" "no search block that shows only Part13 and moves there (log: $(nx_log_text "$work/log-n1.txt"))" \
+      util block "$work/log-n1.txt" "$date_rx" "  次スレ検索: $base/nxa/subject\\.txt" '  HTTP/1\.1 200 OK' \
+      "  次スレ候補: オリスケル観測スレ Part13 \\(10\\) $next_a" "  次スレへ移動: $next_a" '  \.\.\.End' ''
+    check "n1.next-checked" "the next thread's check did not list its 2 responses with one hit" \
+      util block "$work/log-n1.txt" '  Check Start\.\.\.' '  HTTP/1\.1 200 OK' '  LastModified: .*' '  新着有! レス1 - 2' \
+      '  検索: \[観測者\] 1件' '  \.\.\.End'
+    check "n1.box" "the address box holds '$(probe get-text 101)', expected $next_a" probe_is "$next_a" get-text 101
+    nx_requests nxa '(subject\.txt|dat/.*)' >"$work/req-n1.txt"
+    got=$(awk '{print $1, $2, $4}' "$work/req-n1.txt" | tr '\n' ',')
+    check "n1.server-saw" "the server saw '$got'" test "$got" = \
+      "/nxa/dat/1700000000.dat 200 1,/nxa/subject.txt 200 1,/nxa/dat/1700050000.dat 200 1,/nxa/dat/1700050000.dat 200 1,"
+  else
+    save_log "$work/log-n1.txt"
+    fail "n1.search" "no move within 70 s (log: $(nx_log_text "$work/log-n1.txt"))"
+  fi
+else
+  fail "n1.setup" "the window did not appear: $open_failed"
+fi
+stop_app >/dev/null
+
+# n2: next=1, full-width digits and board tags: the candidate is shown as
+# listed, scoring 10, and the watch stays.
+nx_ended nxb 1700000000 'オリスケル観測スレ Ｐａｒｔ２２ [無断転載禁止]&copy;5ch.net'
+nx_live nxb 1700050000 'オリスケル観測スレ　Ｐａｒｔ２３ [無断転載禁止]&copy;2ch.net'
+nx_subject nxb 1700000100 '1700000000.dat<>オリスケル観測スレ Ｐａｒｔ２２ [無断転載禁止]&copy;5ch.net (1001)' \
+  '1700050000.dat<>オリスケル観測スレ　Ｐａｒｔ２３ [無断転載禁止]&copy;2ch.net (2)' '1700080000.dat<>今日の天気 (40)'
+page_b=$(nx_page nxb 1700000000)
+dir_n2=$(nx_app n2 nxb 600000 next=1)
+if open_app "$dir_n2"; then
+  press_return
+  if wait_until 40 log_has_count '  \.\.\.End' 2; then
+    save_log "$work/log-n2.txt"
+    check "n2.shown" "no block that shows the full-width candidate as listed (log: $(nx_log_text "$work/log-n2.txt"))" \
+      util block "$work/log-n2.txt" '  HTTP/1\.1 200 OK' \
+      "  次スレ候補: オリスケル観測スレ　Ｐａｒｔ２３ \\[無断転載禁止\\]&copy;2ch\\.net \\(10\\) $(nx_page nxb 1700050000)" \
+      '  \.\.\.End'
+    check "n2.no-move" "next=1 moved the watch" test "$(util count "$work/log-n2.txt" '  次スレへ移動: .*')" = 0
+    check "n2.box" "the address box holds '$(probe get-text 101)'" probe_is "$page_b" get-text 101
+  else
+    fail "n2.shown" "no search block within 40 s"
+  fi
+else
+  fail "n2.setup" "the window did not appear: $open_failed"
+fi
+stop_app >/dev/null
+
+# n3: next=2, a next thread with another title, linked from the ended
+# thread's last responses: 5 by its title, 8 with the link, moved to.
+nx_ended nxc 1700000000 'オリスケル観測スレ Part12' "次スレ立てました $(nx_page nxc 1700055000)"
+nx_live nxc 1700055000 'オリスケル観測スレ Part12 延長'
+nx_subject nxc 1700000100 "${nx_decoys[@]}" '1700055000.dat<>オリスケル観測スレ Part12 延長 (2)'
+next_c=$(nx_page nxc 1700055000)
+dir_n3=$(nx_app n3 nxc 600000 next=2)
+if open_app "$dir_n3"; then
+  press_return
+  if wait_until 40 log_has_count '  次スレへ移動: .*' 1; then
+    save_log "$work/log-n3.txt"
+    check "n3.linked" "no block that moves to the linked thread (log: $(nx_log_text "$work/log-n3.txt"))" \
+      util block "$work/log-n3.txt" '  HTTP/1\.1 200 OK' "  次スレ候補: オリスケル観測スレ Part12 延長 \\(8\\) $next_c" \
+      "  次スレへ移動: $next_c" '  \.\.\.End'
+    check "n3.box" "the address box holds '$(probe get-text 101)'" wait_until 10 probe_is "$next_c" get-text 101
+  else
+    save_log "$work/log-n3.txt"
+    fail "n3.linked" "no move within 40 s (log: $(nx_log_text "$work/log-n3.txt"))"
+  fi
+else
+  fail "n3.setup" "the window did not appear: $open_failed"
+fi
+stop_app >/dev/null
+
+# n4: next=2 with timed checks every 2 s: the next thread appears on the
+# board only after a few searches (repeats ask with If-Modified-Since and get
+# 304 while the list is unchanged).
+nx_ended nxd 1700000000 'オリスケル観測スレ Part12'
+nx_subject nxd 1700000100 "${nx_decoys[@]}"
+next_d=$(nx_page nxd 1700050000)
+dir_n4=$(nx_app n4 nxd 2000 next=2)
+nx_searches_at_least() { [ "$(nx_requests nxd 'subject\.txt' | wc -l)" -ge "$1" ]; }
+start_app "$dir_n4" "$dir_n4"
+if probe wait-window 30 >/dev/null && wait_until 60 nx_searches_at_least 3; then
+  nx_live nxd 1700050000 'オリスケル観測スレ Part13'
+  nx_subject nxd 1700000200 "${nx_decoys[@]}" '1700050000.dat<>オリスケル観測スレ Part13 (2)'
+  if wait_until 30 log_has_count '  次スレへ移動: .*' 1; then
+    save_log "$work/log-n4.txt"
+    check "n4.found-later" "no block that moves to the thread that appeared (log: $(nx_log_text "$work/log-n4.txt"))" \
+      util block "$work/log-n4.txt" '  HTTP/1\.1 200 OK' "  次スレ候補: オリスケル観測スレ Part13 \\(10\\) $next_d" \
+      "  次スレへ移動: $next_d" '  \.\.\.End'
+    check "n4.unchanged-304" "no search logged a 304" \
+      util block "$work/log-n4.txt" "  次スレ検索: $base/nxd/subject\\.txt" '  HTTP/1\.1 304 Not Modified' '  \.\.\.End'
+    nx_requests nxd 'subject\.txt' >"$work/req-n4.txt"
+    check "n4.if-modified-since" "the repeats did not ask with If-Modified-Since: $(tr '\n' ',' <"$work/req-n4.txt")" \
+      grep -q '^/nxd/subject\.txt 304 [A-Z][a-z][a-z],_' "$work/req-n4.txt"
+    check "n4.ended-dat-once" "the ended dat was asked for again by the timer" \
+      test "$(nx_requests nxd 'dat/1700000000\.dat' | wc -l)" = 1
+    check "n4.box" "the address box holds '$(probe get-text 101)'" wait_until 10 probe_is "$next_d" get-text 101
+  else
+    save_log "$work/log-n4.txt"
+    fail "n4.found-later" "no move within 30 s of the thread's appearance (log: $(nx_log_text "$work/log-n4.txt"))"
+  fi
+else
+  fail "n4.setup" "no window, or fewer than 3 searches within 60 s"
+fi
+stop_app >/dev/null
+
+# n5: next=2, the listed next thread's dat is already full: refused, and the
+# watch stays.
+nx_ended nxe 1700000000 'オリスケル観測スレ Part12'
+{ nx_line 1 名無しさん 一つ目 'オリスケル観測スレ Part13'; nx_line 2 名無しさん 二つ目; printf '%s\n' "$nx_full_line"; } |
+  nx_put nxe 1700050000
+nx_subject nxe 1700000100 "${nx_decoys[@]}" '1700050000.dat<>オリスケル観測スレ Part13 (12)'
+page_e=$(nx_page nxe 1700000000)
+dir_n5=$(nx_app n5 nxe 600000 next=2)
+if open_app "$dir_n5"; then
+  press_return
+  if wait_until 40 log_has_count '  次スレ候補除外: .*' 1; then
+    save_log "$work/log-n5.txt"
+    check "n5.refused" "no block that refuses the full thread (log: $(nx_log_text "$work/log-n5.txt"))" \
+      util block "$work/log-n5.txt" "  次スレ候補: オリスケル観測スレ Part13 \\(10\\) $(nx_page nxe 1700050000)" \
+      "  次スレ候補除外: $(nx_page nxe 1700050000) \\(1000超\\)" '  \.\.\.End'
+    check "n5.no-move" "the watch moved to a full thread" test "$(util count "$work/log-n5.txt" '  次スレへ移動: .*')" = 0
+    check "n5.box" "the address box holds '$(probe get-text 101)'" probe_is "$page_e" get-text 101
+  else
+    save_log "$work/log-n5.txt"
+    fail "n5.refused" "no refusal within 40 s (log: $(nx_log_text "$work/log-n5.txt"))"
+  fi
+else
+  fail "n5.setup" "the window did not appear: $open_failed"
+fi
+stop_app >/dev/null
+
+# n6: the same ended thread and board without the setting gives the Part's
+# lines, and with end=1 alone the end without a search; subject.txt is never
+# asked for.
+nx_ended nxf 1700000000 'オリスケル観測スレ Part12'
+nx_live nxf 1700050000 'オリスケル観測スレ Part13'
+nx_subject nxf 1700000100 "${nx_decoys[@]}" '1700050000.dat<>オリスケル観測スレ Part13 (2)'
+for mode in off end; do
+  if [ "$mode" = off ]; then dir_n6=$(nx_app "n6-$mode" nxf 600000); else dir_n6=$(nx_app "n6-$mode" nxf 600000 end=1); fi
+  if open_app "$dir_n6"; then
+    press_return
+    if wait_until 30 log_has_count '  \.\.\.End' 1; then
+      save_log "$work/log-n6-$mode.txt"
+      if [ "$mode" = off ]; then
+        check "n6.off-part-lines" "not the Part's block (log: $(nx_log_text "$work/log-n6-$mode.txt"))" \
+          util block "$work/log-n6-$mode.txt" '  Check Start\.\.\.' '  HTTP/1\.1 200 OK' '  LastModified: .*' \
+          '  新着有! レス1 - 4' '  検索: \[観測者\] 0件' '  \.\.\.End' ''
+      else
+        check "n6.end-only" "not the end without a search (log: $(nx_log_text "$work/log-n6-$mode.txt"))" \
+          util block "$work/log-n6-$mode.txt" '  新着有! レス1 - 4' '  検索: \[観測者\] 0件' '  スレッド終了: 1000超' \
+          '  \.\.\.End' ''
+      fi
+      # A search would follow at once: one more check by hand gives it time
+      # to show itself.
+      press_return
+      wait_until 30 log_has_count '  \.\.\.End' 2 || true
+      save_log "$work/log-n6-$mode.txt"
+      check "n6.$mode-no-search" "a next thread line was logged" \
+        test "$(util count "$work/log-n6-$mode.txt" '  次スレ.*')" = 0
+      check "n6.$mode-no-subject" "subject.txt was asked for" test "$(nx_requests nxf 'subject\.txt' | wc -l)" = 0
+    else
+      fail "n6.$mode" "no check ended within 30 s"
+    fi
+  else
+    fail "n6.$mode-setup" "the window did not appear: $open_failed"
+  fi
+  stop_app >/dev/null
+done
+
+# --------------------------------------------------------------------------
 # Measurement: what one check transfers on a 1000-response thread with one
 # new response, whole against delta=1 (bytes the board server sent).
 # --------------------------------------------------------------------------

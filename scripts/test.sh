@@ -106,7 +106,7 @@ grep '^FAIL' "$logs/view-messages.log"
 count_plain "view message reference" "$logs/view-messages.log" "$status"
 
 fuzz_seconds=${ORISKEL_FUZZ_SECONDS:-30}
-for target in fuzz_dat fuzz_ini fuzz_daturl fuzz_tokenizer fuzz_splittext fuzz_editor fuzz_messages; do
+for target in fuzz_dat fuzz_ini fuzz_daturl fuzz_subject fuzz_tokenizer fuzz_splittext fuzz_editor fuzz_messages; do
   step "fuzz $target (${fuzz_seconds} s)"
   exe=build/native/fuzz/$target
   [ -x "$exe" ] || { fail 1 "fuzz $target (not built)"; continue; }

@@ -61,6 +61,8 @@ RANGE = re.compile(r"^bytes=([0-9]+)-([0-9]*)$")
 TLS_HANDSHAKE_SECONDS = 30.0
 
 DAT_PATH = re.compile(r"^/([^/]+)/dat/([^/]+)\.dat$")
+SUBJECT_PATH = re.compile(r"^/([^/]+)/subject\.txt$")
+SUBJECT_CONTROL_PATH = re.compile(r"^/control/subject/([^/]+)$")
 # Where a thread that fell off the board keeps its final copy: KKKK are the
 # key's first four characters.
 OYSTER_PATH = re.compile(r"^/([^/]+)/oyster/([^/]+)/([^/]+)\.dat$")
@@ -191,6 +193,9 @@ class BoardState:
     def __init__(self):
         self.lock = threading.Lock()
         self.threads = {}
+        # Boards whose subject.txt a test set: board -> Thread (its lines
+        # are the list's lines).
+        self.subjects = {}
         # (board, key) -> [(status, location or None, port or None)]: what
         # the dat answers instead of itself, on that port or on every one.
         self.answers = {}
@@ -266,6 +271,37 @@ class BoardState:
             th.last_modified = self._next_lastmod(th.last_modified, lastmod)
             return True
 
+    def subject(self, board):
+        """(subject.txt bytes, last_modified) of a board, or None when it
+        has neither threads nor a list set by a test. Unless set, the list
+        holds every thread of the board that did not fall off it, the one
+        changed last first, as "key.dat<>title (count)" with the title of
+        its first line."""
+        with self.lock:
+            listed = self.subjects.get(board)
+            if listed is not None:
+                return listed.body(), listed.last_modified
+            threads = [(key, th) for (b, key), th in self.threads.items() if b == board]
+            if not threads:
+                return None
+            lastmod = max(th.last_modified for _, th in threads)
+            # A thread that fell off the board is no longer listed.
+            threads = [(key, th) for key, th in threads if not th.fallen]
+            threads.sort(key=lambda kt: (-kt[1].last_modified, kt[0]))
+            lines = ["%s.dat<>%s (%d)" % (key, thread_title(th), th.response_count()) for key, th in threads]
+            return "".join(line + "\n" for line in lines).encode(DAT_ENCODING, errors="replace"), lastmod
+
+    def set_subject(self, board, lines, lastmod=None):
+        """Make the board list `lines` as its subject.txt."""
+        with self.lock:
+            old = self.subjects.get(board)
+            self.subjects[board] = Thread(lines, self._next_lastmod(old.last_modified if old else None, lastmod))
+
+    def drop_subject(self, board):
+        """Back to the list made from the board's threads."""
+        with self.lock:
+            self.subjects.pop(board, None)
+
     def set_answer(self, board, key, status, location=None, port=None):
         """Make the dat answer `status` (with a Location header when given)
         on requests to `port` (every port when None), until cleared."""
@@ -323,6 +359,16 @@ class BoardState:
             self.requests.clear()
 
 
+def thread_title(thread):
+    """The title field of a thread's first line, empty when it has none."""
+    if thread.raw is not None:
+        first = thread.raw.split(b"\n", 1)[0].decode(DAT_ENCODING, errors="replace")
+    else:
+        first = thread.lines[0] if thread.lines else ""
+    fields = first.rstrip("\r").split("<>")
+    return fields[4] if len(fields) > 4 else ""
+
+
 def load_fixtures(state, folder):
     """Load every <board>/<key>.dat.txt (UTF-8) below `folder`."""
     count = 0
@@ -372,8 +418,8 @@ def demo_end_line(next_key):
 
 def demo_start(state, key, title, limit=None):
     """Makes `key` a thread of the demo: a new one unless it exists (a
-    fixture), its response 1 then carrying `limit`; it is listed in the
-    board's subject.txt under its own title."""
+    fixture), its response 1 then carrying `limit`. The board's
+    subject.txt lists it under the title of its first line."""
     with state.lock:
         th = state.threads.get((DEMO_BOARD, key))
         if th is None:
@@ -383,26 +429,6 @@ def demo_start(state, key, title, limit=None):
         if limit is not None and len(fields) == 5 and "VIPQ2_EXTDAT" not in fields[3]:
             fields[3] = fields[3].rstrip() + " <br>  <br> " + demo_limit_note(limit) + " "
             th.lines[0] = "<>".join(fields)
-        if len(fields) == 5 and fields[4]:
-            title = fields[4]
-        state.demo_threads = getattr(state, "demo_threads", []) + [(key, title)]
-
-
-def demo_subject(state):
-    """The demo board's subject.txt (newest thread first) and its
-    Last-Modified, or None without a demo limit."""
-    with state.lock:
-        listed = getattr(state, "demo_threads", [])
-        if not listed:
-            return None
-        lines, lastmod = [], 0
-        for key, title in reversed(listed):
-            th = state.threads.get((DEMO_BOARD, key))
-            if th is None:
-                continue
-            lines.append("%s.dat<>%s (%d)\n" % (key, title, th.response_count()))
-            lastmod = max(lastmod, th.last_modified)
-    return "".join(lines).encode(DAT_ENCODING, errors="replace"), lastmod
 
 
 def demo_loop(state, interval, limit=None):
@@ -506,8 +532,9 @@ class BoardHandler(BaseHTTPRequestHandler):
         self.close_connection = True
         url = urlsplit(self.path)
         m = DAT_PATH.match(url.path)
-        oyster = None if m else OYSTER_PATH.match(url.path)
-        if m or oyster:
+        subject = SUBJECT_PATH.match(url.path)
+        oyster = None if m or subject else OYSTER_PATH.match(url.path)
+        if m or subject or oyster:
             entry = {
                 "method": self.command,
                 "path": self.path,
@@ -519,6 +546,8 @@ class BoardHandler(BaseHTTPRequestHandler):
             self.state.record(entry)
             if self.command not in ("GET", "HEAD"):
                 self.reply_text(405, "Method Not Allowed\n", [("Allow", "GET, HEAD")])
+            elif subject:
+                self.serve_subject(subject.group(1))
             elif oyster:
                 self.serve_final_copy(oyster.group(1), oyster.group(2), oyster.group(3))
             else:
@@ -547,18 +576,11 @@ class BoardHandler(BaseHTTPRequestHandler):
         if m:
             self.control(m.group(1), m.group(2), m.group(3), parse_qs(url.query))
             return
-        if url.path == "/%s/subject.txt" % DEMO_BOARD and self.serve_demo_subject():
+        m = SUBJECT_CONTROL_PATH.match(url.path)
+        if m:
+            self.control_subject(m.group(1), parse_qs(url.query))
             return
         self.reply_text(404, "404 Not Found\n")
-
-    def serve_demo_subject(self):
-        """The demo board's thread list; False when the demo made none."""
-        listing = demo_subject(self.state)
-        if listing is None:
-            return False
-        body, lastmod = listing
-        self.reply_dat(body, lastmod)
-        return True
 
     # --- dat -------------------------------------------------------------
 
@@ -606,6 +628,15 @@ class BoardHandler(BaseHTTPRequestHandler):
             body, lastmod = snap
             # "norange..." threads ignore Range and If-Modified-Since.
             self.reply_dat(body, lastmod, conditional=not key.startswith("norange"))
+
+    def serve_subject(self, board):
+        """The board's list of threads, answered like a dat (304 to a
+        fresh If-Modified-Since, ranges honoured)."""
+        snap = self.state.subject(board)
+        if snap is None:
+            self.reply_text(404, "404 Not Found\n")
+            return
+        self.reply_dat(snap[0], snap[1])
 
     def serve_final_copy(self, board, folder, key):
         snap = self.state.final_copy(board, key)
@@ -760,6 +791,31 @@ class BoardHandler(BaseHTTPRequestHandler):
                 self.state.replace(board, key, lines, lastmod)
             else:
                 self.state.append(board, key, lines, lastmod)
+        self.reply_empty(204)
+
+    def control_subject(self, board, query):
+        """PUT sets the board's subject.txt (UTF-8 lines, sent as cp932;
+        ?lastmod=N), DELETE returns to the list made from its threads."""
+        if self.command == "DELETE":
+            self.state.drop_subject(board)
+            self.reply_empty(204)
+            return
+        if self.command != "PUT":
+            self.reply_text(405, "Method Not Allowed\n", [("Allow", "PUT, DELETE")])
+            return
+        lastmod = None
+        if "lastmod" in query:
+            try:
+                lastmod = int(query["lastmod"][-1])
+            except ValueError:
+                self.reply_text(400, "bad lastmod\n")
+                return
+        try:
+            lines = text_lines(self.read_body().decode("utf-8"))
+        except (ValueError, UnicodeDecodeError) as e:
+            self.reply_text(400, "bad body: %s\n" % e)
+            return
+        self.state.set_subject(board, lines, lastmod)
         self.reply_empty(204)
 
     def control_answer(self, board, key, query):

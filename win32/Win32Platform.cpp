@@ -59,6 +59,16 @@ TDateTime TWin32Clock::Now() const {
   return SystemTimeToDateTime(st);
 }
 
+std::int64_t TWin32Clock::UnixTime() const {
+  // FILETIME counts 100-ns steps since 1601-01-01 UTC.
+  constexpr std::int64_t kUnixEpoch = 116444736000000000;
+  FILETIME ft;
+  GetSystemTimeAsFileTime(&ft);
+  const std::int64_t ticks =
+      static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime);
+  return (ticks - kUnixEpoch) / 10000000;
+}
+
 namespace {
 
 String FormatDate(const SYSTEMTIME& st) {

@@ -111,6 +111,7 @@ public:
 class TWin32Clock : public TClock {
 public:
   TDateTime Now() const override;
+  std::int64_t UnixTime() const override;
   String FormatShortDate(int year, int month, int day) const override;
   String FormatLongTime(int hour, int minute, int second) const override;
 };

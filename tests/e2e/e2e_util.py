@@ -14,9 +14,13 @@
     e2e_util.py ini-encoding FILE        utf-8-sig, utf-16-le, utf-16-be or cp932
     e2e_util.py write-ini FILE           stdin (UTF-8) written as cp932 with CR LF
     e2e_util.py http METHOD URL [FILE]   request with FILE's bytes as body; prints status
-    e2e_util.py requests BASE            the dat requests the board server at BASE logged:
+    e2e_util.py requests BASE            the requests the board server at BASE logged:
                                          "status bytes-sent tls range if-modified-since",
                                          one a line ("-" for an absent header)
+    e2e_util.py requests-to BASE REGEX   the requests the board server at BASE logged whose
+                                         path fully matches REGEX: "path status
+                                         if-modified-since four", "four" 1 when the
+                                         program's four request headers came with it
     e2e_util.py lastmod-local URL        Last-Modified of URL (HEAD) as local time,
                                          "yyyy/MM/dd H:mm:ss"
     e2e_util.py dat-count URL            number of lines (responses) of the dat at URL
@@ -182,6 +186,24 @@ def cmd_requests(base):
         print("%s %s %s %s %s" % (e.get("status", 0), e.get("bytes", 0), 1 if e.get("tls") else 0,
                                   headers.get("range", "-").replace(" ", "_"),
                                   headers.get("if-modified-since", "-").replace(" ", "_")))
+    return 0
+
+
+CHECK_HEADERS = [("user-agent", "Monazilla/1.00 (Oriskel/test)"), ("accept-language", "ja"),
+                 ("accept", "*/*"), ("connection", "close")]
+
+
+def cmd_requests_to(base, pattern):
+    rx = re.compile(pattern)
+    with urllib.request.urlopen(base + "/control/requests", timeout=10) as resp:
+        entries = json.loads(resp.read().decode("utf-8"))
+    for e in entries:
+        if not rx.fullmatch(e.get("path", "")):
+            continue
+        headers = [(k.lower(), v) for k, v in e.get("headers", [])]
+        four = all(headers.count(h) == 1 and sum(1 for k, _ in headers if k == h[0]) == 1 for h in CHECK_HEADERS)
+        ims = dict(headers).get("if-modified-since", "-").replace(" ", "_")
+        print("%s %s %s %d" % (e["path"], e.get("status", 0), ims, 1 if four else 0))
     return 0
 
 
@@ -479,6 +501,8 @@ def main(argv):
             return cmd_http(*args)
         if cmd == "requests" and len(args) == 1:
             return cmd_requests(args[0])
+        if cmd == "requests-to" and len(args) == 2:
+            return cmd_requests_to(args[0], args[1])
         if cmd == "lastmod-local" and len(args) == 1:
             return cmd_lastmod_local(args[0])
         if cmd == "dat-count" and len(args) == 1:

@@ -223,6 +223,75 @@ class ControlTests(SharedServerTest):
         self.assertEqual(self.server.dat("ctl", "bad")[0], 404)
 
 
+class SubjectTests(SharedServerTest):
+    """A board's subject.txt: made from its threads, or set by a test."""
+
+    def subject(self, board, headers=None):
+        return self.server.request("GET", "/%s/subject.txt" % board, headers=headers)
+
+    def test_lists_the_boards_threads_changed_last_first(self):
+        self.server.control("PUT", "/control/thread/subj/1700000000?lastmod=1700000100",
+                            "一<><><> 1 <>観測スレ Part12 [無断転載禁止]&copy;5ch.net\n二<><><> 2 <>\n")
+        self.server.control("PUT", "/control/thread/subj/1700000500?lastmod=1700000900",
+                            "一<><><> 1 <>観測スレ　Ｐａｒｔ１３\n")
+        self.server.control("PUT", "/control/raw/subj/1700000600?lastmod=1700000200",
+                            "名<><><> 1 <>ｶﾀｶﾅの題\n二<><><> 2 <>\n三<><><> 3 <>\n".encode("cp932"))
+        self.server.control("PUT", "/control/thread/other/1700000700", "x<><><> y <>別の板\n")
+        status, headers, body = self.subject("subj")
+        self.assertEqual(status, 200)
+        self.assertEqual(body, ("1700000500.dat<>観測スレ　Ｐａｒｔ１３ (1)\n"
+                                "1700000600.dat<>ｶﾀｶﾅの題 (3)\n"
+                                "1700000000.dat<>観測スレ Part12 [無断転載禁止]&copy;5ch.net (2)\n").encode("cp932"))
+        self.assertEqual(headers["Content-Type"], "text/plain; charset=Shift_JIS")
+        self.assertEqual(headers["Last-Modified"], email.utils.formatdate(1700000900, usegmt=True))
+        self.assertEqual(self.subject("nosuchboard")[0], 404)
+        # A thread that fell off the board is no longer listed.
+        self.server.control("POST", "/control/fall/subj/1700000600")
+        self.assertEqual(self.subject("subj")[2], ("1700000500.dat<>観測スレ　Ｐａｒｔ１３ (1)\n"
+                                                   "1700000000.dat<>観測スレ Part12 [無断転載禁止]&copy;5ch.net (2)\n")
+                         .encode("cp932"))
+
+    def test_if_modified_since_until_a_thread_changes(self):
+        self.server.control("PUT", "/control/thread/subj2/1700000000?lastmod=1700000100", "一<><><> 1 <>題\n")
+        _, headers, first = self.subject("subj2")
+        since = {"If-Modified-Since": headers["Last-Modified"]}
+        self.assertEqual(self.subject("subj2", since)[:3:2], (304, b""))
+        self.server.control("POST", "/control/append/subj2/1700000000?lastmod=1700000200", "二<><><> 2 <>\n")
+        status, headers, body = self.subject("subj2", since)
+        self.assertEqual(status, 200)
+        self.assertEqual(body, "1700000000.dat<>題 (2)\n".encode("cp932"))
+        self.assertEqual(headers["Last-Modified"], email.utils.formatdate(1700000200, usegmt=True))
+
+    def test_a_list_set_by_a_test_until_deleted(self):
+        self.server.control("PUT", "/control/thread/subj3/1700000000?lastmod=1700000100", "一<><><> 1 <>題\n")
+        listed = "1700000900.dat<>次スレ (5)\n壊れた行\n1700000000.dat<>題 (1001)\n"
+        self.server.control("PUT", "/control/subject/subj3?lastmod=1700000300", listed)
+        status, headers, body = self.subject("subj3")
+        self.assertEqual((status, body), (200, listed.encode("cp932")))
+        self.assertEqual(headers["Last-Modified"], email.utils.formatdate(1700000300, usegmt=True))
+        # A list without a lastmod still moves its Last-Modified forward.
+        self.server.control("PUT", "/control/subject/subj3", "1700000900.dat<>次スレ (6)\n")
+        _, later, _ = self.subject("subj3")
+        self.assertGreater(email.utils.parsedate_to_datetime(later["Last-Modified"]),
+                           email.utils.parsedate_to_datetime(headers["Last-Modified"]))
+        self.server.control("DELETE", "/control/subject/subj3")
+        self.assertEqual(self.subject("subj3")[2], "1700000000.dat<>題 (1)\n".encode("cp932"))
+        for method, body, expected in (("POST", None, 405), ("PUT", b"\xff\n", 400)):
+            with self.subTest(method=method):
+                self.assertEqual(self.server.request(method, "/control/subject/subj3", body=body)[0], expected)
+
+    def test_subject_requests_are_recorded(self):
+        self.server.control("PUT", "/control/subject/subj4?lastmod=1700000300", "1.dat<>t (1)\n")
+        self.server.control("DELETE", "/control/requests")
+        self.subject("subj4", {"User-Agent": "Monazilla/1.00 (Oriskel/test)"})
+        self.subject("nosuchboard")
+        status, _, body = self.server.request("GET", "/control/requests")
+        log = json.loads(body.decode("utf-8"))
+        self.assertEqual([(e["path"], e["status"]) for e in log],
+                         [("/subj4/subject.txt", 200), ("/nosuchboard/subject.txt", 404)])
+        self.assertIn(["User-Agent", "Monazilla/1.00 (Oriskel/test)"], log[0]["headers"])
+
+
 class FailureModeTests(SharedServerTest):
     def test_not_found_status_line(self):
         for path in ("/test/dat/notfound.dat", "/other/dat/notfound.dat",
@@ -637,11 +706,11 @@ class DemoEndTests(unittest.TestCase):
                     listing = body.decode("cp932").split("\n")[:-1]
                     time.sleep(0.05)
                 self.assertEqual(len(listing), 2, server.stderr())
-                next_key, next_title = re.fullmatch(r"(\d+)\.dat<>(.*) \(\d+\)", listing[0]).groups()
-                self.assertEqual(next_title, "【観測】Oriskel動作確認スレ その2")
+                listed = dict(re.fullmatch(r"(\d+)\.dat<>(.*)", line).groups() for line in listing)
+                next_key = next(key for key in listed if key != "1000000001")
+                self.assertRegex(listed[next_key], r"^【観測】Oriskel動作確認スレ その2 \(\d+\)$")
                 self.assertGreater(int(next_key), 1000000001)
-                self.assertEqual(listing[1],
-                                 "1000000001.dat<>【観測】Oriskel動作確認スレ その1 (%d)" % (self.LIMIT + 1))
+                self.assertEqual(listed["1000000001"], "【観測】Oriskel動作確認スレ その1 (%d)" % (self.LIMIT + 1))
 
                 _, ended = self.dat_lines(server, "1000000001")
                 self.assertEqual(len(ended), self.LIMIT + 1)
@@ -661,10 +730,19 @@ class DemoEndTests(unittest.TestCase):
                                  304)
                 self.assertEqual(server.request("GET", "/other/subject.txt")[0], 404)
 
-    def test_without_a_limit_there_is_no_listing(self):
+    def test_without_a_limit_the_thread_goes_on_alone(self):
         server = ServerProcess("--demo", "--demo-interval", "0.05")
         self.addCleanup(server.stop)
-        self.assertEqual(server.request("GET", "/test/subject.txt")[0], 404)
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline and len(self.dat_lines(server, "1000000001")[1]) < 8:
+            time.sleep(0.05)
+        status, _, body = server.request("GET", "/test/subject.txt")
+        self.assertEqual(status, 200)
+        listing = body.decode("cp932").split("\n")[:-1]
+        self.assertEqual(len(listing), 1, listing)
+        self.assertRegex(listing[0], r"^1000000001\.dat<>.* \((\d+)\)$")
+        self.assertGreaterEqual(int(re.search(r"\((\d+)\)$", listing[0]).group(1)), 8)
+        self.assertNotIn("VIPQ2_EXTDAT", self.dat_lines(server, "1000000001")[1][0])
 
 
 class ShutdownTests(unittest.TestCase):

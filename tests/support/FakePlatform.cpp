@@ -1,5 +1,6 @@
 #include "FakePlatform.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace oriskel::fakes {
@@ -128,6 +129,11 @@ bool TFakePlatform::FileExists(const String& path) {
 }
 
 std::unique_ptr<THttpClient> TFakePlatform::NewHttpClient() { return std::make_unique<TFakeHttpClient>(*this); }
+
+std::int64_t TFakeClock::UnixTime() const {
+  constexpr double kUnixEpochDays = 25569;  // 1970-01-01 as a TDateTime
+  return static_cast<std::int64_t>(std::llround((NowValue - kUnixEpochDays) * 86400));
+}
 
 String TFakeClock::FormatShortDate(int year, int month, int day) const {
   char buf[32];

@@ -52,6 +52,8 @@ class TFakeClock : public TClock {
 public:
   TDateTime NowValue = 0;
   TDateTime Now() const override { return NowValue; }
+  // NowValue taken as UTC: the fake's zone is UTC.
+  std::int64_t UnixTime() const override;
   // "yyyy/mm/dd" and "h:mm:ss", the Japanese defaults.
   String FormatShortDate(int year, int month, int day) const override;
   String FormatLongTime(int hour, int minute, int second) const override;

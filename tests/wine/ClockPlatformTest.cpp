@@ -2,6 +2,7 @@
 // locale), and the platform object's own services.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <string>
 
 #include "TestSupport.h"
@@ -76,6 +77,15 @@ TEST(Win32Clock, NowIsTheLocalTime) {
   GetLocalTime(&after);
   EXPECT_LE(value(before), now);
   EXPECT_GE(value(after), now);
+}
+
+TEST(Win32Clock, UnixTimeIsTheSystemsUtcTime) {
+  const std::int64_t before = static_cast<std::int64_t>(std::time(nullptr));
+  const std::int64_t now = TWin32Clock().UnixTime();
+  const std::int64_t after = static_cast<std::int64_t>(std::time(nullptr));
+  EXPECT_LE(before, now);
+  EXPECT_GE(after, now);
+  EXPECT_GT(now, 1700000000) << "2023 or later";
 }
 
 TEST(Win32Platform, ExeFolderIsTheProgramsFolderWithItsSeparator) {
