@@ -3,16 +3,18 @@
 #
 #   scripts/run.sh            demo: watches a thread of the local board server
 #                             that grows by a response every few seconds, ends
-#                             after about a minute and goes on in a next thread
+#                             after about 40 s and goes on in a next thread
 #   scripts/run.sh ADDRESS    watches the thread page at ADDRESS (the other
 #                             settings of earlier runs stay)
 #
 # The program lives in the notification area: it starts hidden with only its
 # tray icon. With a display (DISPLAY set) it runs until you close its window;
 # click the tray icon to open it. Without a display it runs on a private X
-# server: the script opens the window, lets a few checks run, saves a
-# screenshot and closes the program again.
-#   ORISKEL_DEMO_SECONDS   how long the run without a display lasts (default 20)
+# server: the script opens the window, lets checks run (the demo until the
+# watch has moved to the next thread and checked it, at most three minutes),
+# saves a screenshot and closes the program again.
+#   ORISKEL_DEMO_SECONDS   how long the run without a display lasts instead
+#                          (default with ADDRESS: 20)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -51,13 +53,13 @@ fi
 
 address=${1:-}
 if [ -z "$address" ]; then
-  board_server_start "$work" --demo --demo-interval 4 --demo-limit 20 || exit 1
+  board_server_start "$work" --demo --demo-interval 3 --demo-limit 15 || exit 1
   port=$BOARD_SERVER_PORT
   address="http://127.0.0.1:$port/test/read.cgi/test/1000000001/"
   echo "run: demo board server on 127.0.0.1:$port"
   # The demo's settings: this thread, a check every 5 seconds, two watched
   # names; the thread's end is detected and its next thread followed (the
-  # demo thread ends after about a minute).
+  # demo thread ends after about 40 s).
   printf '[dat]\r\nurl=%s\r\n\r\n[timer]\r\ninterval=5000\r\n\r\n[find]\r\nname1=%s\r\nname2=%s\r\n\r\n[thread]\r\nend=1\r\nnext=2\r\n\r\n' \
     "$address" "$(printf '観測者' | iconv -f UTF-8 -t CP932)" "$(printf '◆Oriskel' | iconv -f UTF-8 -t CP932)" \
     >"$run_dir/setting.ini"
@@ -110,9 +112,26 @@ probe() { timeout 60 "$WINE64" "$work/probe.exe" "$@" | tr -d '\r'; }
 app_pid=$!
 probe wait-window 30 >/dev/null || { echo "run: the window did not appear"; exit 1; }
 probe tray-click >/dev/null
-seconds=${ORISKEL_DEMO_SECONDS:-20}
-echo "run: the window is open on the private display $DISPLAY; checking for ${seconds} s"
-sleep "$seconds"
+if [ -z "${1:-}" ] && [ -z "${ORISKEL_DEMO_SECONDS:-}" ]; then
+  # The demo runs until its thread has ended and the watch has moved to the
+  # next thread and checked it (at most three minutes).
+  echo "run: the window is open on the private display $DISPLAY; checking until the demo thread ends and the next one is watched"
+  moved_and_checked() {
+    probe get-text 102 | awk '/次スレへ移動/ {moved = 1} moved && /新着有!/ {found = 1} END {exit !found}'
+  }
+  deadline=$((SECONDS + 180))
+  until moved_and_checked; do
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      echo "run: no move to the next thread within 180 s"
+      break
+    fi
+    sleep 2
+  done
+else
+  seconds=${ORISKEL_DEMO_SECONDS:-20}
+  echo "run: the window is open on the private display $DISPLAY; checking for ${seconds} s"
+  sleep "$seconds"
+fi
 echo
 echo "---- the log ----"
 probe get-text 102
