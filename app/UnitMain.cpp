@@ -706,7 +706,10 @@ std::shared_ptr<TCheckJob> TFormMain::BeginCheck() {
     // Keep the list in step with the records even when the download fails.
     if (ListBoxDatItems.Count() != 0) ListBoxDatItems.SetCount(0);
   }
-  job->KnownLastModified = FLastModified;
+  // Another thread's time stamp says nothing of this one: a new address is
+  // read whatever its Last-Modified (two threads of a board often share the
+  // second, as a full thread and its next one do).
+  job->KnownLastModified = job->Url == FDatUrl ? FLastModified : 0;
   // The kept dat goes with the check and comes back at its end; a check that
   // never ends leaves none, and the next one downloads the whole dat.
   job->KeepCopy = FDeltaDownloads;

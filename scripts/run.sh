@@ -51,6 +51,12 @@ fi
 # shellcheck source=wine-env.sh
 . scripts/wine-env.sh || exit 1
 
+# Without a display the window is opened and read through a small probe,
+# built before the demo's thread starts to grow.
+if [ -n "$headless" ]; then
+  x86_64-w64-mingw32-g++-posix -municode -static -O2 tests/e2e/probe.cpp -o "$work/probe.exe" -luser32 -lpsapi || exit 1
+fi
+
 address=${1:-}
 if [ -z "$address" ]; then
   board_server_start "$work" --demo --demo-interval 3 --demo-limit 15 || exit 1
@@ -106,7 +112,6 @@ if [ -z "$headless" ]; then
 fi
 
 # No display of our own: open the window, let it check, take a picture.
-x86_64-w64-mingw32-g++-posix -municode -static -O2 tests/e2e/probe.cpp -o "$work/probe.exe" -luser32 -lpsapi || exit 1
 probe() { timeout 60 "$WINE64" "$work/probe.exe" "$@" | tr -d '\r'; }
 "$WINE64" "$run_dir/oriskel.exe" &
 app_pid=$!

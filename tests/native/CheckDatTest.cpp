@@ -185,17 +185,26 @@ TEST_F(CheckDatTest, AddressChangeEmptiesTheRecordsAndStartsAgainAtOne) {
   EXPECT_EQ(form.ListBoxDatItems.Count(), 2);
 }
 
-TEST_F(CheckDatTest, AddressChangeToAThreadWithTheSameTimeStampListsNothing) {
+TEST_F(CheckDatTest, AddressChangeToAThreadWithTheSameTimeStampListsItsResponses) {
+  form.pop_name1.SetHint(U("名無し"));
   platform.Replies.push_back(Reply(Thread(5), lm1));
   form.CheckDat();
   form.Edit1.SetText(u"http://b.example/test/read.cgi/board/2000000002/");
   platform.Replies.push_back(Reply(Thread(2), lm1));
   const std::size_t mark = form.MemoResponse.Lines().size();
+  EXPECT_TRUE(form.CheckDat());
+  const std::vector<String> log = LogSince(mark);
+  EXPECT_EQ(log[3], u"  LastModified: 2026/12/15 12:00:30");
+  EXPECT_EQ(log[4], U("  新着有! レス1 - 2"));
+  EXPECT_EQ(log[5], U("  検索: [名無し] 2件"));
+  EXPECT_EQ(form.FItems.Count(), 2);
+  EXPECT_EQ(form.ListBoxDatItems.Count(), 2);
+  EXPECT_EQ(form.FPrevCount, 2);
+  // Back at the same address, the same time stamp is no news again.
+  platform.Replies.push_back(Reply(Thread(3), lm1));
   EXPECT_FALSE(form.CheckDat());
-  EXPECT_EQ(LogSince(mark)[3], U("  新着無"));
-  EXPECT_EQ(form.FItems.Count(), 0);
-  EXPECT_EQ(form.ListBoxDatItems.Count(), 0);
-  EXPECT_EQ(form.FPrevCount, 0);
+  EXPECT_EQ(form.MemoResponse.Lines().end()[-3], U("  新着無"));
+  EXPECT_EQ(form.FItems.Count(), 2);
 }
 
 TEST_F(CheckDatTest, FailedDownloadLogsTheMessageAndKeepsTheState) {
