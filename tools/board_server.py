@@ -763,13 +763,9 @@ class BoardHandler(BaseHTTPRequestHandler):
                 return
             self.reply_empty(204)
             return
-        lastmod = None
-        if "lastmod" in query:
-            try:
-                lastmod = int(query["lastmod"][-1])
-            except ValueError:
-                self.reply_text(400, "bad lastmod\n")
-                return
+        ok, lastmod = self.lastmod_of(query)
+        if not ok:
+            return
         try:
             data = self.read_body()
         except ValueError as e:
@@ -793,6 +789,17 @@ class BoardHandler(BaseHTTPRequestHandler):
                 self.state.append(board, key, lines, lastmod)
         self.reply_empty(204)
 
+    def lastmod_of(self, query):
+        """(True, the ?lastmod=N of a control request or None), or (False,
+        None) after answering 400 to a value that is no number."""
+        if "lastmod" not in query:
+            return True, None
+        try:
+            return True, int(query["lastmod"][-1])
+        except ValueError:
+            self.reply_text(400, "bad lastmod\n")
+            return False, None
+
     def control_subject(self, board, query):
         """PUT sets the board's subject.txt (UTF-8 lines, sent as cp932;
         ?lastmod=N), DELETE returns to the list made from its threads."""
@@ -803,13 +810,9 @@ class BoardHandler(BaseHTTPRequestHandler):
         if self.command != "PUT":
             self.reply_text(405, "Method Not Allowed\n", [("Allow", "PUT, DELETE")])
             return
-        lastmod = None
-        if "lastmod" in query:
-            try:
-                lastmod = int(query["lastmod"][-1])
-            except ValueError:
-                self.reply_text(400, "bad lastmod\n")
-                return
+        ok, lastmod = self.lastmod_of(query)
+        if not ok:
+            return
         try:
             lines = text_lines(self.read_body().decode("utf-8"))
         except (ValueError, UnicodeDecodeError) as e:
