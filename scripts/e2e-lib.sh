@@ -179,7 +179,20 @@ click_tray_icon() {
   ay=$(sed -n 's/^ *Absolute upper-left Y: *\(-\{0,1\}[0-9]*\)$/\1/p' <<<"$geom")
   h=$(sed -n 's/^ *Height: *\([0-9]*\)$/\1/p' <<<"$geom")
   [ -n "$ax" ] && [ -n "$ay" ] && [ -n "$h" ] || return 1
-  timeout 10 xdotool mousemove --sync $((ax + h / 2)) $((ay + h / 2)) click 1 >/dev/null 2>&1
+  mouse_click $((ax + h / 2)) $((ay + h / 2))
+}
+
+# mouse_click X Y: one left click at the screen point. "mousemove --sync"
+# waits for the pointer to move, which it never does when it is already
+# there: a second click at the same point clicks in place.
+mouse_click() {
+  local at
+  at=$(timeout 10 xdotool getmouselocation 2>/dev/null)
+  if [ "$at" != "${at#x:$1 y:$2 }" ]; then
+    timeout 10 xdotool click 1 >/dev/null 2>&1
+  else
+    timeout 10 xdotool mousemove --sync "$1" "$2" click 1 >/dev/null 2>&1
+  fi
 }
 
 tray_shown() { probe find-class "$tray_class" 2>/dev/null | grep -q ' 1$'; }
@@ -193,7 +206,7 @@ focus_address_box() {
     timeout 10 xdotool windowfocus --sync "$xid" >/dev/null 2>&1
   rect=$(probe ctrl-rect 101) || return 1
   read -r l t r b <<<"$rect"
-  timeout 10 xdotool mousemove --sync $(((l + r) / 2)) $(((t + b) / 2)) click 1 >/dev/null 2>&1
+  mouse_click $(((l + r) / 2)) $(((t + b) / 2))
   sleep 0.3
 }
 
