@@ -11,6 +11,7 @@
  * "N passed, N failed"; exit status 0 only when everything passed. */
 #include <windows.h>
 
+#include <stddef.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
