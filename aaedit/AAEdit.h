@@ -262,7 +262,8 @@ class TAECharWidths {
 public:
   TAECharWidths() { Clear(); }
   std::int32_t& operator[](char16_t c) noexcept { return FWidths[c]; }
-  std::int32_t operator[](char16_t c) const noexcept { return FWidths[c]; }
+  // Read whole: views on other threads may be storing widths meanwhile.
+  std::int32_t operator[](char16_t c) const noexcept { return __atomic_load_n(&FWidths[c], __ATOMIC_RELAXED); }
   void Clear() noexcept { FWidths.fill(-1); }
 
 private:
@@ -687,6 +688,9 @@ public:
   // Each change of the text, from TextReplaced.
   TTextChangeEvent OnTextReplaced;
   TNotifyEvent OnChangeModified;
+  // Each write of the selection or the caret that changed them (from
+  // SetSelection, also in the middle of an edit).
+  TNotifyEvent OnChangeSelection;
   TParseUserEvent OnParseUser;
 
   // --- State (fields) -------------------------------------------------------
@@ -948,6 +952,12 @@ public:
 private:
   // Answers a numbered message; false for any other message.
   bool HandleAEMessage(TAEMessage& message);
+  // The messages of the embedding interface the core answers.
+  bool HandleEmbeddingMessage(TAEMessage& message);
+  // The display flag of an AEM_SETSHOWEX index, or nullptr.
+  bool* ShowFlag(std::intptr_t index);
+  // After a display flag, the keywords or the font changed.
+  void ShowChanged();
   void WMImeRequest(TAEMessage& message);
   void ReplaceLines(int first, int last, std::u16string_view text);
   // The end of a selection command: the selection is normalised at once,

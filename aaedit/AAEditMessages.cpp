@@ -78,6 +78,37 @@ std::intptr_t TextOut(const std::u16string& text) {
   return text.empty() ? 0 : reinterpret_cast<std::intptr_t>(text.c_str());
 }
 
+// Whether this process may write `bytes` bytes at `address` (not null).
+bool Writable(TAEWindowHost* host, std::uintptr_t address, std::size_t bytes) {
+  if (address == 0 || address > UINTPTR_MAX - bytes) return false;
+  return host == nullptr || host->WritableBytes(address, bytes) == bytes;
+}
+
+// Writes `value` to the caller's memory at `address`; false when it may not.
+template <typename T>
+bool WriteOut(TAEWindowHost* host, std::uintptr_t address, const T& value) {
+  if (!Writable(host, address, sizeof value)) return false;
+  std::memcpy(reinterpret_cast<void*>(address), &value, sizeof value);
+  return true;
+}
+
+// Copies `text` into the caller's buffer of `capacity` UTF-16 units
+// (terminator included), cut short before a surrogate pair it cannot hold
+// whole, and terminates it. Answers the units copied; a null buffer answers
+// the length of the whole text; a buffer that cannot be written, 0.
+std::intptr_t CopyToBuffer(TAEWindowHost* host, std::u16string_view text, std::uintptr_t buffer,
+                           std::intptr_t capacity) {
+  if (buffer == 0) return static_cast<std::intptr_t>(text.size());
+  if (capacity <= 0) return 0;
+  std::size_t n = std::min<std::size_t>(text.size(), static_cast<std::size_t>(capacity) - 1);
+  if (n > 0 && n < text.size() && text[n - 1] >= 0xD800 && text[n - 1] <= 0xDBFF) --n;
+  if (!Writable(host, buffer, (n + 1) * sizeof(char16_t))) return 0;
+  char16_t* out = reinterpret_cast<char16_t*>(buffer);
+  std::memcpy(out, text.data(), n * sizeof(char16_t));
+  out[n] = u'\0';
+  return static_cast<std::intptr_t>(n);
+}
+
 // Document x positions a message may set: far beyond any line, yet with
 // room for the arithmetic of painting and hit tests.
 constexpr std::int32_t kMaxDocX = 1 << 24;
@@ -306,8 +337,183 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
       FinishDocument();
       return true;
     default:
+      return HandleEmbeddingMessage(m);
+  }
+}
+
+bool TExAAEdit::HandleEmbeddingMessage(TAEMessage& m) {
+  const int count = FLines.Count();
+  const auto validRow = [count](std::intptr_t row) { return row >= 0 && row < count; };
+  const auto pairOut = [this, &m](int first, int second) {
+    m.Result = WriteOut(FHost, static_cast<std::uintptr_t>(m.LParam), TAEPair{first, second}) ? 1 : 0;
+  };
+  switch (m.Msg) {
+    // --- Out-parameter queries answering into the caller's memory -----------
+    case AEM_GETSELSTARTEX:
+      pairOut(SelStart.X, SelStart.Y);
+      return true;
+    case AEM_GETSELENDEX:
+      pairOut(SelEnd.X, SelEnd.Y);
+      return true;
+    case AEM_GETBOXTOPLEFTEX:
+      pairOut(BoxRect.Left, BoxRect.Top);
+      return true;
+    case AEM_GETBOXBOTTOMRIGHTEX:
+      pairOut(BoxRect.Right, BoxRect.Bottom);
+      return true;
+    case AEM_GETLINESELEX:
+      pairOut(LineFirst, LineLast);
+      return true;
+    case AEM_GETLINEEX: {
+      m.Result = 0;
+      const std::intptr_t row = Signed(m.WParam);
+      if (!validRow(row)) return true;
+      const char16_t* chars = FLines.Get(static_cast<int>(row)).Text.c_str();
+      m.Result = WriteOut(FHost, static_cast<std::uintptr_t>(m.LParam), chars) ? 1 : 0;
+      return true;
+    }
+
+    // --- Text into the caller's buffer ----------------------------------------
+    case AEM_GETTEXTBUF:
+      m.Result = 0;
+      m.Result = CopyToBuffer(FHost, GetAllText(), static_cast<std::uintptr_t>(m.LParam), Signed(m.WParam));
+      return true;
+    case AEM_GETSELTEXTBUF:
+      m.Result = 0;
+      m.Result = CopyToBuffer(FHost, GetSelText(), static_cast<std::uintptr_t>(m.LParam), Signed(m.WParam));
+      return true;
+    case AEM_GETLINEBUF: {
+      m.Result = 0;
+      const std::intptr_t row = Signed(m.WParam);
+      TAETextBuffer buffer{};
+      if (!validRow(row) || m.LParam == 0 || !Readable(FHost, static_cast<std::uintptr_t>(m.LParam), sizeof buffer))
+        return true;
+      std::memcpy(&buffer, reinterpret_cast<const void*>(m.LParam), sizeof buffer);
+      m.Result = CopyToBuffer(FHost, FLines.Get(static_cast<int>(row)).Text, reinterpret_cast<std::uintptr_t>(buffer.Text),
+                              buffer.Capacity);
+      return true;
+    }
+
+    // --- Text, state and properties -------------------------------------------
+    case AEM_SETTEXTZ:
+      m.Result = 0;
+      if (const auto text = ZeroTerminated(FHost, static_cast<std::uintptr_t>(m.LParam))) {
+        SetText(*text);
+        m.Result = 1;
+      }
+      return true;
+    case AEM_GETMODIFIED:
+      m.Result = FModified ? 1 : 0;
+      return true;
+    case AEM_SETMODIFIED:
+      m.Result = FModified ? 1 : 0;
+      SetModified(m.WParam != 0);
+      return true;
+    case AEM_GETREADONLY:
+      m.Result = FReadOnly ? 1 : 0;
+      return true;
+    case AEM_SETREADONLY:
+      m.Result = FReadOnly ? 1 : 0;
+      SetReadOnly(m.WParam != 0);
+      return true;
+    case AEM_SETSHOWEX: {
+      bool* flag = ShowFlag(Signed(m.WParam));
+      m.Result = 0;
+      if (flag == nullptr) return true;
+      *flag = m.LParam != 0;
+      ShowChanged();
+      m.Result = 1;
+      return true;
+    }
+    case AEM_GETSHOWEX: {
+      const bool* flag = ShowFlag(Signed(m.WParam));
+      m.Result = flag != nullptr && *flag ? 1 : 0;
+      return true;
+    }
+    case AEM_ADDKEYWORD: {
+      m.Result = 0;
+      const std::intptr_t group = Signed(m.WParam);
+      if (group < 1 || group > KeywordGroupCount) return true;
+      const auto text = ZeroTerminated(FHost, static_cast<std::uintptr_t>(m.LParam));
+      if (!text || text->empty()) return true;
+      // Lines are matched lower-cased, so are the keywords.
+      std::u16string keyword(*text);
+      Services().LowerCase(keyword);
+      FKeywords[static_cast<std::size_t>(group - 1)].Add(keyword);
+      ShowChanged();
+      m.Result = 1;
+      return true;
+    }
+    case AEM_CLEARKEYWORDS: {
+      m.Result = 0;
+      const std::intptr_t group = Signed(m.WParam);
+      if (group < 0 || group > KeywordGroupCount) return true;
+      for (int g = 1; g <= KeywordGroupCount; ++g) {
+        if (group == 0 || group == g) FKeywords[static_cast<std::size_t>(g - 1)].Clear();
+      }
+      ShowChanged();
+      m.Result = 1;
+      return true;
+    }
+    case AEM_SETFONT: {
+      m.Result = 0;
+      TAEFontRecord record{};
+      if (!ReadInts(FHost, static_cast<std::uintptr_t>(m.LParam), reinterpret_cast<std::int32_t*>(&record),
+                    sizeof record / sizeof(std::int32_t)))
+        return true;
+      const std::size_t n = std::find(record.Name, record.Name + 32, u'\0') - record.Name;
+      if (n == 0 || n == 32 || record.Size < 1 || record.Size > 400) return true;
+      TAEFont font;
+      font.Name.assign(record.Name, n);
+      font.Size = record.Size;
+      font.Charset = static_cast<std::uint8_t>(record.Charset);
+      font.Color = record.Color;
+      font.Bold = (record.Style & AEFS_BOLD) != 0;
+      font.Italic = (record.Style & AEFS_ITALIC) != 0;
+      font.Underline = (record.Style & AEFS_UNDERLINE) != 0;
+      font.StrikeOut = (record.Style & AEFS_STRIKEOUT) != 0;
+      SetFont(font);
+      ShowChanged();
+      m.Result = 1;
+      return true;
+    }
+    case AEM_SETOVERLAYTRIM:
+      m.Result = OverlayTrim ? 1 : 0;
+      OverlayTrim = m.WParam != 0;
+      return true;
+    case AEM_GETOVERLAYTRIM:
+      m.Result = OverlayTrim ? 1 : 0;
+      return true;
+    case AEM_FILLBOX: {
+      m.Result = 0;
+      if (FReadOnly || !SelExists || (SelKind != askBox && SelKind != askAltBox)) return true;
+      const auto text = ZeroTerminated(FHost, static_cast<std::uintptr_t>(m.LParam));
+      if (!text) return true;
+      FillBoxSelection(text->empty() ? std::u16string_view(u"\u3000") : *text);
+      m.Result = 1;
+      return true;
+    }
+    default:
       return false;
   }
+}
+
+bool* TExAAEdit::ShowFlag(std::intptr_t index) {
+  bool* const flags[] = {&FShowSpcSgl, &FShowSpcDbl, &FShowSpcErr,    &FShowCR,        &FShowEOF,
+                         &FShowLineNo, &FShowRuler,  &FShowGrid,      &FShowTab,       &FShowExHtmlInt,
+                         &FShowExHtmlStr, &FShowLink, &FShowSjisErr, &FShowKeyword};
+  return index >= 0 && index < static_cast<std::intptr_t>(std::size(flags)) ? flags[index] : nullptr;
+}
+
+void TExAAEdit::ShowChanged() {
+  // Measured, tokenised and painted anew; the selection stays.
+  if (FHost == nullptr) {
+    MarkLinesDirty();
+    return;
+  }
+  const TAESelEnds ends = SelEnds();
+  RefreshView();
+  SetSelection(ends);
 }
 
 void TExAAEdit::SelectionSet() {

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <tuple>
 #include <typeinfo>
 #include <vector>
@@ -31,7 +32,11 @@ using TWidthKey = std::tuple<std::u16string, int, bool, bool, bool, bool, std::u
 }  // namespace
 
 std::shared_ptr<TAECharWidths> CharWidthCache(const TAEFont& font, int dpi) {
+  // Views on several threads (an embedding program may have them) share
+  // the caches of the process.
+  static std::mutex lock;
   static std::map<TWidthKey, std::weak_ptr<TAECharWidths>> caches;
+  const std::lock_guard<std::mutex> held(lock);
   const TWidthKey key{font.Name, font.Size, font.Bold, font.Italic, font.Underline, font.StrikeOut, font.Charset, dpi};
   for (auto it = caches.begin(); it != caches.end();) {
     it = it->second.expired() ? caches.erase(it) : std::next(it);
@@ -46,10 +51,15 @@ std::shared_ptr<TAECharWidths> CharWidthCache(const TAEFont& font, int dpi) {
 }
 
 int TCustomAAEdit::CachedCharWidth(TAEWindowHost& dc, char16_t c) const {
+  // A cache is shared by the views of one font, which may live on several
+  // threads: each entry is read and written whole (two threads measuring
+  // the same character store the same width).
   std::int32_t& entry = (*FCharWidths)[c];
-  if (entry >= 0) return entry;
-  entry = IsThaiUpperMark(c) ? 0 : dc.CharExtent(c);
-  return entry;
+  const std::int32_t cached = __atomic_load_n(&entry, __ATOMIC_RELAXED);
+  if (cached >= 0) return cached;
+  const std::int32_t measured = IsThaiUpperMark(c) ? 0 : dc.CharExtent(c);
+  __atomic_store_n(&entry, measured, __ATOMIC_RELAXED);
+  return measured;
 }
 
 TAEItem* TCustomAAEdit::TokenisedLine(int row) {

@@ -60,6 +60,65 @@ constexpr std::uint32_t AEM_MOVEDOCUMENT = AE_WM_USER + 402;
 constexpr std::uint32_t AEM_MOVELINE = AE_WM_USER + 403;
 constexpr std::uint32_t AEM_CLEAR = AE_WM_USER + 500;
 
+// The embedding interface: the version, the out-parameter queries and text
+// queries answering into the caller's memory, Shift_JIS text, notifications,
+// the direct function, the status, and the properties an embedder sets.
+// Published in include/OriskelAAEdit.h; the window layer (win32/) answers
+// those that need the platform.
+constexpr std::uint32_t AEM_GETVERSION = AE_WM_USER + 600;
+constexpr std::uint32_t AEM_GETSELSTARTEX = AE_WM_USER + 601;
+constexpr std::uint32_t AEM_GETSELENDEX = AE_WM_USER + 602;
+constexpr std::uint32_t AEM_GETBOXTOPLEFTEX = AE_WM_USER + 603;
+constexpr std::uint32_t AEM_GETBOXBOTTOMRIGHTEX = AE_WM_USER + 604;
+constexpr std::uint32_t AEM_GETLINESELEX = AE_WM_USER + 605;
+constexpr std::uint32_t AEM_GETLINEEX = AE_WM_USER + 606;
+constexpr std::uint32_t AEM_GETTEXTBUF = AE_WM_USER + 610;
+constexpr std::uint32_t AEM_GETSELTEXTBUF = AE_WM_USER + 611;
+constexpr std::uint32_t AEM_GETLINEBUF = AE_WM_USER + 612;
+constexpr std::uint32_t AEM_SETTEXTSJIS = AE_WM_USER + 620;
+constexpr std::uint32_t AEM_GETTEXTSJIS = AE_WM_USER + 621;
+constexpr std::uint32_t AEM_SETEVENTMASK = AE_WM_USER + 630;
+constexpr std::uint32_t AEM_GETEVENTMASK = AE_WM_USER + 631;
+constexpr std::uint32_t AEM_GETDIRECTFUNCTION = AE_WM_USER + 640;
+constexpr std::uint32_t AEM_GETDIRECTPOINTER = AE_WM_USER + 641;
+constexpr std::uint32_t AEM_GETSTATUS = AE_WM_USER + 645;
+constexpr std::uint32_t AEM_SETSTATUS = AE_WM_USER + 646;
+constexpr std::uint32_t AEM_SETTEXTZ = AE_WM_USER + 650;
+constexpr std::uint32_t AEM_GETMODIFIED = AE_WM_USER + 651;
+constexpr std::uint32_t AEM_SETMODIFIED = AE_WM_USER + 652;
+constexpr std::uint32_t AEM_GETREADONLY = AE_WM_USER + 653;
+constexpr std::uint32_t AEM_SETREADONLY = AE_WM_USER + 654;
+constexpr std::uint32_t AEM_SETSHOWEX = AE_WM_USER + 660;
+constexpr std::uint32_t AEM_GETSHOWEX = AE_WM_USER + 661;
+constexpr std::uint32_t AEM_ADDKEYWORD = AE_WM_USER + 662;
+constexpr std::uint32_t AEM_CLEARKEYWORDS = AE_WM_USER + 663;
+constexpr std::uint32_t AEM_SETFONT = AE_WM_USER + 664;
+constexpr std::uint32_t AEM_SETOVERLAYTRIM = AE_WM_USER + 670;
+constexpr std::uint32_t AEM_GETOVERLAYTRIM = AE_WM_USER + 671;
+constexpr std::uint32_t AEM_FILLBOX = AE_WM_USER + 672;
+
+// The memory layouts of the embedding interface's structures (the C header
+// declares them with the same fields).
+struct TAEPair {
+  std::int32_t First;
+  std::int32_t Second;
+};
+struct TAETextBuffer {
+  char16_t* Text;
+  std::int32_t Capacity;
+};
+struct TAEFontRecord {
+  char16_t Name[32];
+  std::int32_t Size;
+  std::int32_t Charset;
+  std::int32_t Style;
+  std::uint32_t Color;
+};
+constexpr std::int32_t AEFS_BOLD = 1;
+constexpr std::int32_t AEFS_ITALIC = 2;
+constexpr std::int32_t AEFS_UNDERLINE = 4;
+constexpr std::int32_t AEFS_STRIKEOUT = 8;
+
 // WM_IME_REQUEST's requests the view answers.
 constexpr std::uintptr_t AE_IMR_RECONVERTSTRING = 4;
 constexpr std::uintptr_t AE_IMR_CONFIRMRECONVERTSTRING = 5;

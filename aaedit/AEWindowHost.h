@@ -302,6 +302,12 @@ public:
     (void)address;
     return wanted;
   }
+  // The same for memory this process may write (the queries that answer
+  // into a caller's buffer).
+  virtual std::size_t WritableBytes(std::uintptr_t address, std::size_t wanted) {
+    (void)address;
+    return wanted;
+  }
 
   // The platform's default processing of a message (DefWindowProc).
   virtual void DefaultProc(TAEMessage& message) = 0;

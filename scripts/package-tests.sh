@@ -6,7 +6,9 @@
 # 1. Both archives: layout, guide (UTF-8 with BOM, CR LF), chime, and the
 #    program's headers: machine (x86-64 or i386), GUI subsystem, stripped,
 #    only DLLs of Windows itself imported, PE time stamp SOURCE_DATE_EPOCH,
-#    version resource = the project version. The 32-bit program cannot run
+#    version resource = the project version. The view's archives
+#    (oriskel-aaedit-*): their files, and objdump -p of each DLL: plain
+#    export names, imports from DLLs of Windows only. The 32-bit program cannot run
 #    here; these headers are what is checked of it.
 # 2. Reproducible: the archives are built again in fresh build trees in a
 #    scratch folder (scripts/package.sh --build-root) and SHA256SUMS must
@@ -113,6 +115,43 @@ py_checks archive-win64 pkg archive "$zip64" win64 "$version" "$root/win32/res/s
   "$root/docs/readme-windows.txt" "$epoch"
 py_checks archive-win32 pkg archive "$zip32" win32 "$version" "$root/win32/res/se_c05.wav" \
   "$root/docs/readme-windows.txt" "$epoch"
+# The view's archives for embedders: their files, and each DLL's headers as
+# objdump -p shows them: plain export names (no 32-bit @n decoration), and
+# imports from DLLs of Windows itself only (the runtime is linked in).
+for arch in win64 win32; do
+  azip="$dist/oriskel-aaedit-$version-$arch.zip"
+  if [ ! -f "$azip" ]; then
+    fail "aaedit-archive-$arch" "$azip not found"
+    continue
+  fi
+  adir="$work/aaedit-$arch"
+  mkdir -p "$adir"
+  if ! pkg unpack "$azip" "$adir"; then
+    fail "aaedit-archive-$arch" "could not unpack $azip"
+    continue
+  fi
+  top="$adir/oriskel-aaedit-$version"
+  missing=
+  for f in OriskelAAEdit.dll include/OriskelAAEdit.h docs/embedding.md docs/view-messages.md examples/aa_host.c; do
+    [ -f "$top/$f" ] || missing="$missing $f"
+  done
+  if [ -z "$missing" ]; then pass "aaedit-archive-$arch"; else fail "aaedit-archive-$arch" "missing:$missing"; fi
+  if [ "$arch" = win64 ]; then objdump=x86_64-w64-mingw32-objdump; else objdump=i686-w64-mingw32-objdump; fi
+  headers=$("$objdump" -p "$top/OriskelAAEdit.dll" 2>&1)
+  exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" | sed -n 's/^\s*\[ *[0-9]*\] //p' | sort | tr '\n' ' ')
+  if [ "$exports" = "OriskelAAEdit_DirectFunction OriskelAAEdit_RegisterClasses OriskelAAEdit_ReleaseResources " ]; then
+    pass "aaedit-exports-$arch"
+  else
+    fail "aaedit-exports-$arch" "exports are '$exports'"
+  fi
+  imports=$(sed -n 's/^\s*DLL Name: //p' <<<"$headers" | tr '[:upper:]' '[:lower:]' | sort -u)
+  others=$(grep -vxE 'kernel32\.dll|user32\.dll|gdi32\.dll|imm32\.dll|msvcrt\.dll|advapi32\.dll|shell32\.dll|ole32\.dll|oleaut32\.dll|comctl32\.dll|winmm\.dll|wininet\.dll|api-ms-win-[a-z0-9-]+\.dll' <<<"$imports" | tr '\n' ' ')
+  if [ -n "$imports" ] && [ -z "$others" ]; then
+    pass "aaedit-system-imports-$arch"
+  else
+    fail "aaedit-system-imports-$arch" "imports: $(tr '\n' ' ' <<<"$imports"); not of Windows: $others"
+  fi
+done
 check "sha256sums-verify" "the archives in $dist do not match their SHA256SUMS" \
   bash -c "cd '$dist' && sha256sum --quiet -c SHA256SUMS"
 

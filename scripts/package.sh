@@ -2,11 +2,16 @@
 # Builds the archives a Windows user downloads, from both Windows targets:
 #   dist/oriskel-VERSION-win64.zip   (x86_64)
 #   dist/oriskel-VERSION-win32.zip   (i686)
+#   dist/oriskel-aaedit-VERSION-win64.zip, -win32.zip
+#                                    (the view for embedders)
 #   dist/SHA256SUMS
 # Each holds the folder oriskel-VERSION/ with oriskel.exe (stripped),
 # wave/se_c05.wav and readme.txt (docs/readme-windows.txt). VERSION is the
 # project version of CMakeLists.txt. The CMake target behind it is
-# oriskel_package (win32/CMakeLists.txt, scripts/package_zip.py).
+# oriskel_package (win32/CMakeLists.txt, scripts/package_zip.py). The view's
+# archives (target oriskel_aaedit_package) hold oriskel-aaedit-VERSION/
+# with OriskelAAEdit.dll (stripped), include/OriskelAAEdit.h, docs/ and
+# examples/.
 #
 #     scripts/package.sh [--build-root DIR] [--out DIR]
 #
@@ -46,13 +51,16 @@ fi
 export SOURCE_DATE_EPOCH
 
 ORISKEL_BUILD_ROOT=$build_root ORISKEL_BUILD_TARGET=oriskel_package bash scripts/build.sh x86_64 i686
+ORISKEL_BUILD_ROOT=$build_root ORISKEL_BUILD_TARGET=oriskel_aaedit_package bash scripts/build.sh x86_64 i686
 
 mkdir -p "$out"
 zips=()
-for pair in x86_64:win64 i686:win32; do
-  zip="oriskel-$version-${pair#*:}.zip"
-  cp "$build_root/${pair%%:*}/package/$zip" "$out/$zip"
-  zips+=("$zip")
+for name in oriskel oriskel-aaedit; do
+  for pair in x86_64:win64 i686:win32; do
+    zip="$name-$version-${pair#*:}.zip"
+    cp "$build_root/${pair%%:*}/package/$zip" "$out/$zip"
+    zips+=("$zip")
+  done
 done
 (cd "$out" && sha256sum "${zips[@]}" >SHA256SUMS)
 echo "package.sh: $out/SHA256SUMS"

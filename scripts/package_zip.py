@@ -3,6 +3,13 @@
 
     package_zip.py --exe EXE --strip STRIP --wave WAV --guide TXT
                    --version X.Y.Z --out ZIP [--source DIR] [--epoch SECONDS]
+    package_zip.py --dll DLL --strip STRIP --version X.Y.Z --out ZIP
+                   --file NAME=PATH ... [--source DIR] [--epoch SECONDS]
+
+The second form writes the view's archive for embedders: one folder
+oriskel-aaedit-X.Y.Z/ with OriskelAAEdit.dll (a stripped copy of DLL) and
+each --file PATH under its NAME (the header, the documentation, the example
+sources), as they are.
 
 The archive holds one folder oriskel-X.Y.Z/ with oriskel.exe (a stripped copy
 of EXE), wave/se_c05.wav and readme.txt (the guide with @VERSION@ replaced,
@@ -60,7 +67,7 @@ def guide_bytes(path, version):
 def stripped_exe(strip, exe, epoch):
     env = dict(os.environ, SOURCE_DATE_EPOCH=str(epoch))
     with tempfile.TemporaryDirectory() as tmp:
-        out = os.path.join(tmp, "oriskel.exe")
+        out = os.path.join(tmp, os.path.basename(exe))
         subprocess.run([strip, "--strip-all", "-o", out, exe], check=True, env=env)
         return open(out, "rb").read()
 
@@ -81,10 +88,12 @@ def entry(name, epoch, is_dir=False, mode=0o644):
 
 def main():
     parser = argparse.ArgumentParser(description="Writes oriskel-VERSION-ARCH.zip")
-    parser.add_argument("--exe", required=True)
+    parser.add_argument("--exe")
+    parser.add_argument("--dll")
+    parser.add_argument("--file", action="append", default=[], metavar="NAME=PATH")
     parser.add_argument("--strip", required=True)
-    parser.add_argument("--wave", required=True)
-    parser.add_argument("--guide", required=True)
+    parser.add_argument("--wave")
+    parser.add_argument("--guide")
     parser.add_argument("--version", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--source")
@@ -92,13 +101,30 @@ def main():
     args = parser.parse_args()
 
     epoch = source_date_epoch(args)
-    top = f"oriskel-{args.version}/"
-    files = {
-        top + "oriskel.exe": (stripped_exe(args.strip, args.exe, epoch), 0o755),
-        top + "readme.txt": (guide_bytes(args.guide, args.version), 0o644),
-        top + "wave/se_c05.wav": (open(args.wave, "rb").read(), 0o644),
-    }
-    dirs = {top, top + "wave/"}
+    if args.dll:
+        top = f"oriskel-aaedit-{args.version}/"
+        files = {top + "OriskelAAEdit.dll": (stripped_exe(args.strip, args.dll, epoch), 0o755)}
+        for item in args.file:
+            name, sep, path = item.partition("=")
+            if not sep or not name or name.startswith("/") or ".." in name.split("/"):
+                sys.exit(f"package_zip.py: --file wants NAME=PATH with a relative NAME, not {item!r}")
+            files[top + name] = (open(path, "rb").read(), 0o644)
+    else:
+        if not (args.exe and args.wave and args.guide):
+            sys.exit("package_zip.py: --exe, --wave and --guide are needed (or --dll)")
+        top = f"oriskel-{args.version}/"
+        files = {
+            top + "oriskel.exe": (stripped_exe(args.strip, args.exe, epoch), 0o755),
+            top + "readme.txt": (guide_bytes(args.guide, args.version), 0o644),
+            top + "wave/se_c05.wav": (open(args.wave, "rb").read(), 0o644),
+        }
+    # Every folder on the way to a file, so that unpacking makes them with
+    # fixed dates too.
+    dirs = {top}
+    for name in files:
+        parts = name.split("/")[:-1]
+        for i in range(1, len(parts) + 1):
+            dirs.add("/".join(parts[:i]) + "/")
 
     os.makedirs(os.path.dirname(os.path.abspath(args.out)), exist_ok=True)
     tmp = args.out + ".tmp"

@@ -137,6 +137,18 @@ if [ -f build/x86_64/tests/wine/oriskel_wine_tests.exe ]; then
   tr -d '\r' <"$logs/wine.log" | grep -E '^\[  (PASSED|FAILED) |^log append|^bare edit|^repaint|^typing|^pasting|^  (view|EDIT|RichEdit)[:,/ ]|^edits with|^ +typed character|^edit bench|^wine-tests.sh: the edit bench|^memory|^\| (checks|program|bare EDIT)|^\|---' | head -n 90
   [ "$status" -eq 0 ] || { show_failures "$logs/wine.log"; tail -n 20 "$logs/wine.log"; }
   count_gtest "Wine tests" "$logs/wine.log" "$status"
+  # The C host of the embeddable view and the example embedder print their
+  # own counts ("N passed, N failed").
+  tr -d '\r' <"$logs/wine.log" | grep -E '^(FAIL |[0-9]+ passed, [0-9]+ failed)' | head -n 20
+  tr -d '\r' <"$logs/wine.log" | sed -n 's/^\([0-9]*\) passed, \([0-9]*\) failed.*/\1 \2/p' >"$logs/wine-hosts"
+  if [ -s "$logs/wine-hosts" ]; then
+    while read -r p f; do
+      pass "$p"
+      [ "$f" -gt 0 ] && fail "$f" "view host tests under Wine"
+    done <"$logs/wine-hosts"
+  else
+    fail 1 "view host tests under Wine (no counts)"
+  fi
 else
   fail 1 "Wine tests (not built)"
 fi

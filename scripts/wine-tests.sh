@@ -81,6 +81,32 @@ export TZ=Asia/Tokyo
 
 "$WINE64" "$exe" "$@"
 status=$?
+# The C host of the embeddable view (knows only include/OriskelAAEdit.h;
+# ends with "N passed, N failed"). ORISKEL_SKIP_VIEW_HOST=1 leaves it out.
+host="$(dirname "$exe")/oriskel_view_host_test.exe"
+if [ "${ORISKEL_SKIP_VIEW_HOST:-}" != 1 ]; then
+  if [ -f "$host" ]; then
+    "$WINE64" "$host"
+    host_status=$?
+    if [ "$host_status" -ne 0 ]; then
+      echo "wine-tests.sh: the view host test failed (status $host_status)" >&2
+      [ "$status" -eq 0 ] && status=$host_status
+    fi
+  else
+    echo "wine-tests.sh: $host not found" >&2
+    [ "$status" -eq 0 ] && status=2
+  fi
+  # The documentation's smallest embedder, as a user would run it.
+  example="$build/docs/examples/aa_host.exe"
+  if [ -f "$example" ]; then
+    if "$WINE64" "$example" --check; then
+      echo "1 passed, 0 failed (aa_host --check)"
+    else
+      echo "0 passed, 1 failed (aa_host --check)"
+      [ "$status" -eq 0 ] && status=1
+    fi
+  fi
+fi
 # Figures only (ORISKEL_WINE_BENCH=1): what appending to the log costs as it grows.
 if [ "${ORISKEL_WINE_BENCH:-}" = 1 ] && [ -f "$(dirname "$exe")/oriskel_log_bench.exe" ]; then
   "$WINE64" "$(dirname "$exe")/oriskel_log_bench.exe"

@@ -9,7 +9,10 @@ WM_USER+n agreeing too); that aaedit/AAEditMessages.cpp handles every message
 of the header; that the colour and flag index tables of the page list, index
 by index, the members that AEM_GETCOLOR and AEM_GETSHOW read in the handler
 (FColorBk is `ColorBk`); and that the numbers the C example
-docs/examples/view_text.c defines are the header's. Then it makes sure these
+docs/examples/view_text.c defines are the header's; and that the public C
+header include/OriskelAAEdit.h defines every message of aaedit/AEMessages.h
+with its number, and no other (the embedding messages may be handled by the
+view's window class, win32/AAEditComponent.cpp, instead). Then it makes sure these
 checks catch faults: each of a few changed copies of the files (one number of
 the page changed, a row dropped, a message added to the header, two colours
 swapped, ...) must be reported.
@@ -25,6 +28,8 @@ HEADER = "aaedit/AEMessages.h"
 HANDLER = "aaedit/AAEditMessages.cpp"
 DOC = "docs/view-messages.md"
 EXAMPLE = "docs/examples/view_text.c"
+PUBLIC = "include/OriskelAAEdit.h"
+COMPONENT = "win32/AAEditComponent.cpp"
 
 WM_USER = 0x0400
 
@@ -144,19 +149,28 @@ def example_messages(text):
     return found, problems
 
 
+def public_messages(text):
+    """{name: offset} the public C header defines, and its problems."""
+    found, problems = example_messages(text)
+    return found, [p.replace(EXAMPLE, PUBLIC) for p in problems]
+
+
 def run_checks(files):
     """[(name, problems)] of every check on the texts in `files`."""
     header, header_problems = header_messages(files[HEADER])
     doc, doc_problems = doc_messages(files[DOC])
-    cases = set(re.findall(r"case (AEM_\w+):", files[HANDLER]))
+    cases = set(re.findall(r"case (AEM_\w+):", files[HANDLER])) | set(re.findall(r"case (AEM_\w+):", files[COMPONENT]))
     example, example_problems = example_messages(files[EXAMPLE])
+    public, public_problems = public_messages(files[PUBLIC])
     return [
         ("names-and-numbers", header_problems + doc_problems + compare_messages(header, doc, DOC)),
-        ("every-message-handled", ["%s has no 'case %s:'" % (HANDLER, n) for n in sorted(set(header) - cases)]),
+        ("every-message-handled", ["neither %s nor %s has 'case %s:'" % (HANDLER, COMPONENT, n)
+                                   for n in sorted(set(header) - cases)]),
         ("colour-indexes", compare_index_table(files[DOC], files[HANDLER], "AEM_GETCOLOR", "Colour indexes")),
         ("flag-indexes", compare_index_table(files[DOC], files[HANDLER], "AEM_GETSHOW", "Flag indexes")),
         ("example-numbers", example_problems +
          [p for p in compare_messages(header, example, EXAMPLE) if "not in %s" % EXAMPLE not in p]),
+        ("public-header-numbers", public_problems + compare_messages(header, public, PUBLIC)),
     ]
 
 
@@ -192,13 +206,18 @@ def self_tests(files):
         ("handler-flag-changed", changed(files, HANDLER, "FShowRuler,", "FShowGrid,")),
         ("handler-colour-added", changed(files, HANDLER, "KindColors[10]}", "KindColors[10], FColorRuler}")),
         ("example-number-changed", changed(files, EXAMPLE, "(WM_USER + 130)", "(WM_USER + 131)")),
+        ("public-number-changed", changed(files, PUBLIC, "#define AEM_GETSTATUS (WM_USER + 645)",
+                                          "#define AEM_GETSTATUS (WM_USER + 647)")),
+        ("public-message-dropped", changed(files, PUBLIC, "#define AEM_FILLBOX ", "#define AEM_FILLBOX_OLD ")),
+        ("doc-embedding-row-dropped", changed(files, DOC, row("AEM_GETTEXTSJIS") + "\n", "")),
+        ("component-case-dropped", changed(files, COMPONENT, "case AEM_GETEVENTMASK:", "case 0:")),
     ]
 
 
 def main(argv):
     root = argv[1] if len(argv) > 1 else os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
     files = {}
-    for path in (HEADER, HANDLER, DOC, EXAMPLE):
+    for path in (HEADER, HANDLER, DOC, EXAMPLE, PUBLIC, COMPONENT):
         with open(os.path.join(root, path), encoding="utf-8") as f:
             files[path] = f.read()
     passed = failed = 0

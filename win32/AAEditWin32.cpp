@@ -81,8 +81,25 @@ void TWin32AAEditHost::RegisterWindowClass() {
   registered = true;
 }
 
+void TWin32AAEditHost::Adopt(HWND wnd) {
+  if (FWnd) throw aaedit::EAEWindowError("The view has a window already");
+  if (FViewGone) throw aaedit::EAEWindowError("The view has been destroyed");
+  FAdopted = true;
+  FDestroying = false;
+  FWnd = wnd;
+  FMeasureDC = AcquireDC(wnd);
+  if (!FMeasureDC) {
+    FWnd = nullptr;
+    throw aaedit::EAEWindowError("Cannot get the view's device context");
+  }
+  if (FFont) FMeasureFont.Select(FMeasureDC.get(), FFont.get());
+  FViewAttached = true;
+  FView.CreateWnd();
+}
+
 void TWin32AAEditHost::CreateHandle() {
   if (FWnd) return;
+  if (FAdopted) throw aaedit::EAEWindowError("The view's window has been destroyed");
   if (FViewGone) throw aaedit::EAEWindowError("The view has been destroyed");
   if (!FParent || !::IsWindow(FParent)) throw aaedit::EAEWindowError("Control has no parent window");
   RegisterWindowClass();
@@ -154,6 +171,20 @@ void TWin32AAEditHost::RecreateHandle() {
   // Without a window there is nothing to re-create: the next creation takes
   // the new style anyway.
   if (!FWnd) return;
+  if (FAdopted) {
+    // The window belongs to its maker: the view's style bits change in
+    // place, and the frame is drawn again.
+    aaedit::TAECreateParams params;
+    params.Style = static_cast<std::uint32_t>(GetWindowLongPtrW(FWnd, GWL_STYLE)) &
+                   ~static_cast<std::uint32_t>(WS_BORDER | ES_READONLY);
+    params.ExStyle = static_cast<std::uint32_t>(GetWindowLongPtrW(FWnd, GWL_EXSTYLE)) &
+                     ~static_cast<std::uint32_t>(WS_EX_CLIENTEDGE);
+    FView.CreateParams(params);
+    SetWindowLongPtrW(FWnd, GWL_STYLE, static_cast<LONG_PTR>(params.Style));
+    SetWindowLongPtrW(FWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(params.ExStyle));
+    SetWindowPos(FWnd, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    return;
+  }
   // A view that had the focus keeps it in its new window.
   const bool focused = Focused();
   DestroyHandle();
@@ -501,7 +532,8 @@ LRESULT TWin32AAEditHost::HandleMessage(HWND wnd, UINT msg, WPARAM wParam, LPARA
   if (msg == WM_NCDESTROY) {
     FCaretMade = FImeFontSet = false;
     ReleaseMeasureDC();
-    SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
+    // An adopted window's user data is its maker's.
+    if (!FAdopted) SetWindowLongPtrW(wnd, GWLP_USERDATA, 0);
     if (FWnd == wnd) FWnd = nullptr;
     FDestroying = false;
   }

@@ -37,6 +37,16 @@ public:
   TWin32AAEditHost(const TWin32AAEditHost&) = delete;
   TWin32AAEditHost& operator=(const TWin32AAEditHost&) = delete;
 
+  // Takes `wnd`, a window made outside the host (the embeddable window
+  // class makes its own), as the view's window: the measuring device
+  // context is taken and the view's CreateWnd runs. Messages reach the view
+  // through Handle. Such a window is never made again by the host: a style
+  // change is applied to it in place.
+  void Adopt(HWND wnd);
+  bool Adopted() const noexcept { return FAdopted; }
+  // The view's answer to a message of the adopted window.
+  LRESULT Handle(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) { return HandleMessage(wnd, msg, wParam, lParam); }
+
   // Position and size in the parent's client area; moves the window when it
   // exists, else they are used when it is created.
   void SetBounds(int x, int y, int width, int height);
@@ -107,6 +117,7 @@ public:
   bool ImeSetCompositionString(std::u16string_view text) override;
   bool PointerClientPos(aaedit::TAEPoint& point) override;
   std::size_t ReadableBytes(std::uintptr_t address, std::size_t wanted) override;
+  std::size_t WritableBytes(std::uintptr_t address, std::size_t wanted) override;
   void DefaultProc(aaedit::TAEMessage& message) override;
   // A GDI surface on the DC of ::BeginPaint; EndPaint deletes it first.
   aaedit::TAESurface* BeginPaint(aaedit::TAERect& update) override;
@@ -167,6 +178,8 @@ private:
   bool FCtl3D = true;
   // The view has been destroyed.
   bool FViewGone = false;
+  // The window was made outside the host (Adopt).
+  bool FAdopted = false;
   // The view's CreateWnd ran for the present window.
   bool FViewAttached = false;
   // The window is being destroyed (the view has already let go of it).

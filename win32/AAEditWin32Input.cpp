@@ -77,4 +77,22 @@ std::size_t TWin32AAEditHost::ReadableBytes(std::uintptr_t address, std::size_t 
   return std::min(readable, wanted);
 }
 
+std::size_t TWin32AAEditHost::WritableBytes(std::uintptr_t address, std::size_t wanted) {
+  // Region by region, while the pages are committed and writable (a page
+  // written for the first time is copied for this process only).
+  constexpr DWORD kWritable = PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  std::size_t writable = 0;
+  while (writable < wanted) {
+    MEMORY_BASIC_INFORMATION region;
+    if (VirtualQuery(reinterpret_cast<const void*>(address + writable), &region, sizeof region) == 0) break;
+    if (region.State != MEM_COMMIT || (region.Protect & (PAGE_GUARD | PAGE_NOACCESS)) != 0 ||
+        (region.Protect & kWritable) == 0)
+      break;
+    const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(region.BaseAddress) + region.RegionSize;
+    if (end <= address + writable) break;
+    writable = end - address;
+  }
+  return std::min(writable, wanted);
+}
+
 }  // namespace oriskel

@@ -68,10 +68,11 @@ bool TWin32Clipboard::GetAnsiText(std::u16string& text) {
   while (n < limit && data[n] != '\0') ++n;
   text.clear();
   if (n == 0) return true;
-  const int units = MultiByteToWideChar(CP_ACP, 0, data, static_cast<int>(n), nullptr, 0);
+  // The view's text is Shift_JIS art: code page 932 whatever the system's.
+  const int units = MultiByteToWideChar(932, 0, data, static_cast<int>(n), nullptr, 0);
   if (units <= 0) return false;
   std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, data, static_cast<int>(n), &wide[0], units);
+  MultiByteToWideChar(932, 0, data, static_cast<int>(n), &wide[0], units);
   text.assign(wide.begin(), wide.end());
   return true;
 }

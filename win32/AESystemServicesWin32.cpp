@@ -10,7 +10,9 @@ bool TWin32SystemServices::IsSjisEncodable(char16_t c) {
   const wchar_t unit = static_cast<wchar_t>(c);
   char bytes[8];
   BOOL usedDefault = FALSE;
-  const int n = WideCharToMultiByte(CP_ACP, 0, &unit, 1, bytes, sizeof bytes, nullptr, &usedDefault);
+  // Shift_JIS whatever the system's code page: the boards' text is code
+  // page 932 also for a view in a program running in a Western language.
+  const int n = WideCharToMultiByte(932, 0, &unit, 1, bytes, sizeof bytes, nullptr, &usedDefault);
   return n > 0 && !usedDefault;
 }
 
