@@ -21,6 +21,7 @@ bool InsideReference(const TAEItem& item, int pos) {
 }  // namespace
 
 void TCustomAAEdit::SetSelection(const TAESelEnds& ends, bool normalise) {
+  SelectionMoved(ends);
   FSelEnds = ends;
   if (normalise) NormalizeSelection();
 }
