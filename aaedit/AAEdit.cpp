@@ -1,6 +1,7 @@
 // The character-art view's shell: construction and destruction, the window's
 // lifecycle, message dispatch, properties with side effects, the font.
 #include "AAEdit.h"
+#include "AEUndo.h"
 
 namespace aaedit {
 
@@ -163,6 +164,8 @@ void TCustomAAEdit::Loaded() {
 }
 
 void TCustomAAEdit::SetModified(bool value) {
+  // Unmodified: the text as it is now is the one undo and redo call saved.
+  if (!value && FUndo) FUndo->SetSavePoint();
   if (value == FModified) return;
   FModified = value;
   if (OnChangeModified) OnChangeModified(*this);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -294,6 +295,36 @@ struct TAESelEnds {
   TAEPoint Caret;
 };
 
+// Whether two selections are the same in every field (the caret included).
+bool operator==(const TAESelEnds& a, const TAESelEnds& b);
+inline bool operator!=(const TAESelEnds& a, const TAESelEnds& b) { return !(a == b); }
+
+// What made a change of the text, for the undo history. Typing (typed
+// characters and Tab), Backspace and Delete run on in one step while the
+// caret stays where the last of them left it; every other kind is one step
+// per operation.
+enum TAEEditKind : std::uint8_t {
+  aekDirect = 0,        // ReplaceRange called outside any operation
+  aekInsert = 1,        // InsertText, InsertAtCaret and AEM_INSERTTEXT
+  aekTyping = 2,        // typed characters and Tab
+  aekDeleteBack = 3,    // Backspace
+  aekDeleteForward = 4, // Delete and AEM_DELETE
+  aekDeleteSelection = 5,
+  aekNewLine = 6,       // Enter and AEM_NEWLINE
+  aekPaste = 7,
+  aekCut = 8,
+  aekIme = 9,           // an IME result
+  aekDrop = 10,         // a selection dropped after a drag
+  aekOverlay = 11,
+  aekFill = 12,
+  aekSetLine = 13,
+  aekReplaceLines = 14,
+  aekGroup = 15,        // a group an embedder opened
+};
+
+class TAEUndoHistory;
+struct TAEUndoStep;
+
 // One coordinate of the view's caret (TCustomAAEdit::CaretCol, CaretRow):
 // it reads as an int, and a write goes through the selection's one writer
 // (TCustomAAEdit::SetCaret), where the caret is kept.
@@ -417,7 +448,46 @@ public:
   std::u16string GetBoxRowText(int row);
 
   bool Modified() const noexcept { return FModified; }
+  // false also makes this the save point of the undo history.
   void SetModified(bool value);
+
+  // --- Undo and redo ------------------------------------------------------
+  // Every change ReplaceRange makes is recorded (not in a read-only view,
+  // nor while the limit is 0), in steps of one operation each: typing,
+  // Backspace and Delete run on in one step until the caret moves or the
+  // kind of edit changes; a group is one step. Undo and Redo take back / do
+  // again one step with the text, the caret and the selection as they were
+  // before / after it, and answer whether they did; they do nothing in a
+  // read-only view or inside an edit, and end an open group first. The
+  // modified state follows the save point (SetSavePoint, SetModified(false),
+  // a loaded text): unmodified there, modified elsewhere. Loading a text
+  // forgets the history. The view binds no key to them.
+  bool Undo();
+  bool Redo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  // Groups nest; the changes made until the outermost one closes are one
+  // step. Both answer the depth of groups open afterwards.
+  int BeginUndoGroup();
+  int EndUndoGroup();
+  void SetSavePoint();
+  // Forgets every step and frees their memory.
+  void EmptyUndo();
+  // The bound on the memory the history keeps, in bytes: the oldest steps
+  // are dropped beyond it (the newest is always kept). 0 turns recording off
+  // and forgets the history.
+  static constexpr std::size_t DefaultUndoLimit = std::size_t{32} << 20;
+  std::size_t UndoLimit() const noexcept { return FUndoLimit; }
+  void SetUndoLimit(std::size_t bytes);
+  // Bytes the history keeps now (0 without one).
+  std::size_t UndoMemory() const;
+  // The history, or nullptr while none was needed.
+  const TAEUndoHistory* UndoHistory() const noexcept;
+  // An editing operation of `kind` begins / ends (they nest: the outermost
+  // decides the kind and the selection its step starts from and ends with).
+  // TAEEditAction pairs them.
+  void BeginEditAction(TAEEditKind kind) noexcept;
+  void EndEditAction() noexcept;
 
   // --- Tokenizer ----------------------------------------------------------
   virtual void ParseDefault(TAEItem& item);
@@ -810,6 +880,30 @@ protected:
   // The font-change handling, run by SetFont.
   void FontChanged();
 
+  // --- Undo history -----------------------------------------------------------
+  // The change ReplaceRange is about to make (limited to the text) goes into
+  // the history.
+  void RecordChange(TAEPoint from, TAEPoint to, const std::vector<std::u16string_view>& lines);
+  // A new selection outside any edit ends a run of typing.
+  void SelectionMoved(const TAESelEnds& ends) noexcept;
+  bool StepHistory(bool back);
+  // After undo or redo: the selection restored, the caret placed, the bars
+  // and the view brought up to date.
+  void FinishUndo(const TAESelEnds& ends, bool linesChanged);
+  void CloseGroup() noexcept;
+  std::unique_ptr<TAEUndoHistory> FUndo;
+  std::size_t FUndoLimit = DefaultUndoLimit;
+  int FActionDepth = 0;
+  TAEEditKind FActionKind = aekDirect;
+  TAESelEnds FActionBefore;
+  // The outermost operation has its step (recorded a change).
+  bool FActionStep = false;
+  int FGroupDepth = 0;
+  TAESelEnds FGroupBefore;
+  bool FGroupStep = false;
+  // Undo or redo is changing the text: nothing is recorded.
+  bool FUndoing = false;
+
   // Steps of UpdateScrollBars: each bar's range from the current geometry
   // (TextAreaHeight as last computed).
   void PushVertRange();
@@ -973,6 +1067,19 @@ private:
   // next request of the same message.
   std::u16string FTextReply;
   std::u16string FSelTextReply;
+};
+
+// An editing operation of the view for its lifetime (BeginEditAction /
+// EndEditAction).
+class TAEEditAction {
+public:
+  TAEEditAction(TCustomAAEdit& view, TAEEditKind kind) noexcept : FView(view) { view.BeginEditAction(kind); }
+  ~TAEEditAction() { FView.EndEditAction(); }
+  TAEEditAction(const TAEEditAction&) = delete;
+  TAEEditAction& operator=(const TAEEditAction&) = delete;
+
+private:
+  TCustomAAEdit& FView;
 };
 
 // Length of the keyword `keyword` when it stands at position `pos` of the

@@ -24,6 +24,7 @@ void TCustomAAEdit::CutToClipboard() {
   // no text at all (one empty line) is still removed.
   const std::u16string text = GetSelText();
   if (!text.empty() && !ClipboardSetText(ClipboardOf(FHost), text)) return;
+  const TAEEditAction action(*this, aekCut);
   bool linesChanged = false;
   DeleteSelection(linesChanged, u"");
   AfterEdit(linesChanged);
@@ -35,7 +36,9 @@ void TCustomAAEdit::PasteFromClipboard() {
   // (a second read costs a copy of the whole text, and the clipboard may
   // have changed in between).
   const std::u16string text = ClipboardGetText(ClipboardOf(FHost));
-  if (!text.empty()) InsertText(text);
+  if (text.empty()) return;
+  const TAEEditAction action(*this, aekPaste);
+  InsertText(text);
 }
 
 bool TCustomAAEdit::CanPaste() {

@@ -36,6 +36,7 @@ bool TCustomAAEdit::CanStartDrag(int x, int row) {
 }
 
 void TCustomAAEdit::DropSelection() {
+  const TAEEditAction action(*this, aekDrop);
   switch (SelKind) {
     case askNormal:
       DropNormal();

@@ -29,6 +29,8 @@ TAEPoint TCustomAAEdit::ReplaceRange(TAEPoint from, TAEPoint to, std::u16string_
 
 TAEPoint TCustomAAEdit::ReplaceRange(TAEPoint from, TAEPoint to, const std::vector<std::u16string_view>& lines,
                                      TAERowRepaint repaint) {
+  // A change made outside any editing operation is a step of its own.
+  const TAEEditAction action(*this, aekDirect);
   int added = 0;
   if (FLines.Count() == 0) {
     FLines.Add(u"");
@@ -41,6 +43,7 @@ TAEPoint TCustomAAEdit::ReplaceRange(TAEPoint from, TAEPoint to, const std::vect
   const int c1 = ClampCol(from.X, first);
   int c2 = ClampCol(to.X, FLines.Get(r2));
   if (r2 == r1) c2 = std::max(c1, c2);
+  RecordChange({c1, r1}, {c2, r2}, lines);
   const std::u16string_view head = lines.empty() ? std::u16string_view() : lines.front();
   const int newRows = std::max<int>(1, static_cast<int>(lines.size()));
   TAEPoint end{c1 + static_cast<int>(head.size()), r1};
@@ -101,6 +104,7 @@ void TCustomAAEdit::TextReplaced(const TAETextChange& change) {
 
 void TCustomAAEdit::InsertText(std::u16string_view text) {
   if (FReadOnly || text.empty()) return;
+  const TAEEditAction action(*this, aekInsert);
   bool linesChanged = false;
   if (SelKind != askNormal) {
     if (!HasSelection()) return;
@@ -120,6 +124,7 @@ void TCustomAAEdit::InsertText(std::u16string_view text) {
 }
 
 void TCustomAAEdit::InsertAtCaret(std::u16string_view text, bool& linesChanged, bool deferFinish) {
+  const TAEEditAction action(*this, aekInsert);
   EnsureLine();
   const int row = std::min(std::max<int>(0, CaretRow), FLines.Count() - 1);
   SetCaret(CaretCol, row);
@@ -139,6 +144,7 @@ void TCustomAAEdit::InsertAtCaret(std::u16string_view text, bool& linesChanged, 
 
 void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text) {
   if (!SelectionInText() || FLines.Count() == 0) return;
+  const TAEEditAction action(*this, aekDeleteSelection);
   const int count = FLines.Count();
   switch (SelKind) {
     case askNormal: {
@@ -233,6 +239,7 @@ void TCustomAAEdit::DeleteSelection(bool& linesChanged, std::u16string_view text
 
 void TCustomAAEdit::DeleteBack() {
   if (FReadOnly) return;
+  const TAEEditAction action(*this, aekDeleteBack);
   bool linesChanged = false;
   if (HasSelection()) {
     DeleteSelection(linesChanged, u"");
@@ -258,6 +265,7 @@ void TCustomAAEdit::DeleteBack() {
 
 void TCustomAAEdit::DeleteForward() {
   if (FReadOnly) return;
+  const TAEEditAction action(*this, aekDeleteForward);
   bool linesChanged = false;
   if (HasSelection()) {
     DeleteSelection(linesChanged, u"");

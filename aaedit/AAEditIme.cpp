@@ -10,7 +10,10 @@ void TCustomAAEdit::ImeComposition(const TAEImeInput& input, TAEMessage& source)
     source.Result = 0;
     if (FHost == nullptr) return;
     std::u16string text;
-    if (FHost->ImeResultString(text) && !text.empty()) InsertText(text);
+    if (FHost->ImeResultString(text) && !text.empty()) {
+      const TAEEditAction action(*this, aekIme);
+      InsertText(text);
+    }
     // Not passed on: the IME would deliver the result again as characters.
     return;
   }

@@ -25,8 +25,16 @@ void TCustomAAEdit::KeyDown(const TAEKeyInput& input, TAEMessage& source) {
   std::uint16_t key = input.Key;
   switch (key) {
     case AE_VK_BACK: DeleteBack(); break;
-    case AE_VK_TAB: InsertText(u"\t"); break;
-    case AE_VK_RETURN: InsertText(u"\r\n"); break;
+    case AE_VK_TAB: {
+      const TAEEditAction action(*this, aekTyping);
+      InsertText(u"\t");
+      break;
+    }
+    case AE_VK_RETURN: {
+      const TAEEditAction action(*this, aekNewLine);
+      InsertText(u"\r\n");
+      break;
+    }
     case AE_VK_END: MoveCaretHomeEnd(false, ctrl, shift); break;
     case AE_VK_HOME: MoveCaretHomeEnd(true, ctrl, shift); break;
     case AE_VK_LEFT: MoveCaretHorz(true, shift); break;
@@ -55,7 +63,9 @@ void TCustomAAEdit::CharTyped(const TAECharInput& input, TAEMessage& source) {
   DefaultHandler(source);
   source.Result = 0;
   const char16_t c = typed.Typed();
-  if (c != 0) InsertText(std::u16string_view(&c, 1));
+  if (c == 0) return;
+  const TAEEditAction action(*this, aekTyping);
+  InsertText(std::u16string_view(&c, 1));
 }
 
 void TCustomAAEdit::ResetSelKind() {

@@ -284,6 +284,7 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
       const auto text = CountedString(FHost, static_cast<std::uintptr_t>(m.LParam));
       if (!text) return true;
       const int r = static_cast<int>(row);
+      const TAEEditAction action(*this, aekSetLine);
       ReplaceRange({0, r}, {static_cast<int>(FLines.Get(r).Text.size()), r}, *text, TAERowRepaint::Stale);
       KeepInsideLine(static_cast<int>(row));
       m.Result = 0;
@@ -313,10 +314,12 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
       DeleteForward();
       m.Result = 0;
       return true;
-    case AEM_NEWLINE:
+    case AEM_NEWLINE: {
+      const TAEEditAction action(*this, aekNewLine);
       InsertText(u"\r\n");
       m.Result = 0;
       return true;
+    }
     case AEM_SELECTWORD:
       SelectWord();
       return true;
@@ -335,6 +338,44 @@ bool TExAAEdit::HandleAEMessage(TAEMessage& m) {
     case AEM_CLEAR:
       ResetDocument();
       FinishDocument();
+      return true;
+
+    // --- Undo and redo ------------------------------------------------------
+    case AEM_UNDO:
+      m.Result = Undo() ? 1 : 0;
+      return true;
+    case AEM_REDO:
+      m.Result = Redo() ? 1 : 0;
+      return true;
+    case AEM_CANUNDO:
+      m.Result = CanUndo() ? 1 : 0;
+      return true;
+    case AEM_CANREDO:
+      m.Result = CanRedo() ? 1 : 0;
+      return true;
+    case AEM_BEGINUNDOGROUP:
+      m.Result = BeginUndoGroup();
+      return true;
+    case AEM_ENDUNDOGROUP:
+      m.Result = EndUndoGroup();
+      return true;
+    case AEM_SETSAVEPOINT:
+      SetSavePoint();
+      m.Result = 0;
+      return true;
+    case AEM_EMPTYUNDO:
+      EmptyUndo();
+      m.Result = 0;
+      return true;
+    case AEM_SETUNDOLIMIT: {
+      // The answer is the limit that was in force (at most INTPTR_MAX).
+      const std::size_t previous = UndoLimit();
+      SetUndoLimit(m.WParam);
+      m.Result = static_cast<std::intptr_t>(std::min<std::size_t>(previous, INTPTR_MAX));
+      return true;
+    }
+    case AEM_GETUNDOMEMORY:
+      m.Result = static_cast<std::intptr_t>(std::min<std::size_t>(UndoMemory(), INTPTR_MAX));
       return true;
     default:
       return HandleEmbeddingMessage(m);
@@ -540,6 +581,7 @@ void TExAAEdit::KeepInsideLine(int row) {
 
 void TExAAEdit::ReplaceLines(int first, int last, std::u16string_view text) {
   if (first < 0 || last >= FLines.Count() || last < first) return;
+  const TAEEditAction action(*this, aekReplaceLines);
   TAESelEnds ends = SelEnds();
   ends.Kind = askNormal;
   ends.Anchor = {0, first};

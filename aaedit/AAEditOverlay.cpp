@@ -71,6 +71,7 @@ void TCustomAAEdit::PasteOverlay(std::u16string_view text, bool atPointer) {
 
 void TCustomAAEdit::PasteOverlayAt(std::u16string_view text, int x, int firstRow) {
   if (FReadOnly || text.empty()) return;
+  const TAEEditAction action(*this, aekOverlay);
   const std::vector<std::u16string_view> pieces = SplitTextViews(text);
   int n = static_cast<int>(pieces.size());
   if (n > 0 && pieces.back().empty()) --n;
@@ -145,6 +146,7 @@ void TCustomAAEdit::FillBox(std::u16string_view filler) {
 
 void TCustomAAEdit::FillBoxSelection(std::u16string_view filler) {
   if (FReadOnly || !SelExists || (SelKind != askBox && SelKind != askAltBox)) return;
+  const TAEEditAction action(*this, aekFill);
   if (!DropNoClipboard) CopyToClipboard();
   FillBox(filler);
   AfterEdit(false);

@@ -21,11 +21,8 @@ bool InsideReference(const TAEItem& item, int pos) {
 }  // namespace
 
 void TCustomAAEdit::SetSelection(const TAESelEnds& ends, bool normalise) {
-  const TAESelEnds& old = FSelEnds;
-  const bool changed = old.Kind != ends.Kind || !(old.Anchor == ends.Anchor) || !(old.Active == ends.Active) ||
-                       old.LineAnchor != ends.LineAnchor || old.LineActive != ends.LineActive ||
-                       !(old.BoxAnchor == ends.BoxAnchor) || !(old.BoxActive == ends.BoxActive) ||
-                       !(old.Caret == ends.Caret);
+  const bool changed = !(ends == FSelEnds);
+  SelectionMoved(ends);
   FSelEnds = ends;
   if (normalise) NormalizeSelection();
   if (changed && OnChangeSelection) OnChangeSelection(*this);

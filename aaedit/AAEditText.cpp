@@ -38,6 +38,8 @@ void TCustomAAEdit::ResetDocument() {
   FLines.Clear();
   SetModified(false);
   CollapseSelection();
+  // A new document: undo does not lead back into the one before it.
+  EmptyUndo();
 }
 
 void TCustomAAEdit::FinishDocument() {

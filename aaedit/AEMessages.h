@@ -119,6 +119,21 @@ constexpr std::int32_t AEFS_ITALIC = 2;
 constexpr std::int32_t AEFS_UNDERLINE = 4;
 constexpr std::int32_t AEFS_STRIKEOUT = 8;
 
+// Undo and redo: steps of the text's changes with the caret and selection
+// before and after each; groups an embedder opens and closes; the save
+// point of the modified state; the bound on the history's memory (bytes, 0
+// turns recording off). No key of the view reaches them.
+constexpr std::uint32_t AEM_UNDO = AE_WM_USER + 700;
+constexpr std::uint32_t AEM_REDO = AE_WM_USER + 701;
+constexpr std::uint32_t AEM_CANUNDO = AE_WM_USER + 702;
+constexpr std::uint32_t AEM_CANREDO = AE_WM_USER + 703;
+constexpr std::uint32_t AEM_BEGINUNDOGROUP = AE_WM_USER + 704;
+constexpr std::uint32_t AEM_ENDUNDOGROUP = AE_WM_USER + 705;
+constexpr std::uint32_t AEM_SETSAVEPOINT = AE_WM_USER + 706;
+constexpr std::uint32_t AEM_EMPTYUNDO = AE_WM_USER + 707;
+constexpr std::uint32_t AEM_SETUNDOLIMIT = AE_WM_USER + 708;
+constexpr std::uint32_t AEM_GETUNDOMEMORY = AE_WM_USER + 709;
+
 // WM_IME_REQUEST's requests the view answers.
 constexpr std::uintptr_t AE_IMR_RECONVERTSTRING = 4;
 constexpr std::uintptr_t AE_IMR_CONFIRMRECONVERTSTRING = 5;

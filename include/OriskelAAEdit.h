@@ -157,6 +157,35 @@ typedef LRESULT(__stdcall *OriskelAAEditDirectFunction)(void *view, UINT msg, WP
  * view. */
 #define AEM_FILLBOX (WM_USER + 672)             /* 0x06A0 */
 
+/* Undo and redo. Every change of the text is a step, with the caret and the
+ * selection before and after it; typing, Backspace and Delete run on in one
+ * step until the caret moves or the kind of edit changes. A read-only view
+ * records nothing. Loading a text (AEM_SETTEXT, AEM_SETTEXTZ,
+ * AEM_SETTEXTSJIS, AEM_CLEAR) forgets the history. No key of the view
+ * reaches these: a host binds its own. */
+/* 1 when a step was undone, else 0. */
+#define AEM_UNDO (WM_USER + 700)                /* 0x06BC */
+/* 1 when a step was done again, else 0. */
+#define AEM_REDO (WM_USER + 701)                /* 0x06BD */
+/* 1 when AEM_UNDO / AEM_REDO would do something, else 0. */
+#define AEM_CANUNDO (WM_USER + 702)             /* 0x06BE */
+#define AEM_CANREDO (WM_USER + 703)             /* 0x06BF */
+/* Groups nest; what changes until the outermost one ends is one step.
+ * Answer the number of groups open afterwards (AEM_ENDUNDOGROUP: 0 and
+ * nothing done when none was open). */
+#define AEM_BEGINUNDOGROUP (WM_USER + 704)      /* 0x06C0 */
+#define AEM_ENDUNDOGROUP (WM_USER + 705)        /* 0x06C1 */
+/* The text as it is now is saved: not modified, and undo or redo back to
+ * here makes it unmodified again. Answers 0. */
+#define AEM_SETSAVEPOINT (WM_USER + 706)        /* 0x06C2 */
+/* Forgets every step and frees their memory. Answers 0. */
+#define AEM_EMPTYUNDO (WM_USER + 707)           /* 0x06C3 */
+/* wParam the bytes the history may keep (0 turns recording off; the
+ * default is 32 MiB); the oldest steps go first. Answers the limit before. */
+#define AEM_SETUNDOLIMIT (WM_USER + 708)        /* 0x06C4 */
+/* The bytes the history keeps now. */
+#define AEM_GETUNDOMEMORY (WM_USER + 709)       /* 0x06C5 */
+
 /* AEM_GETVERSION's answer for a version. */
 #define AE_VERSION(major, minor, patch) ((LRESULT)(((major) << 16) | ((minor) << 8) | (patch)))
 #define AE_VERSION_MAJOR(v) ((int)(((v) >> 16) & 0xFF))

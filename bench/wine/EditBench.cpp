@@ -17,9 +17,13 @@
 //
 // Edits: a typed character, Backspace, Enter, and a paste of 50 lines, at
 // 10,000 lines for all three and at 100,000 lines for the view (Wine's
-// RichEdit takes minutes to load that much). Prints the figures, each of the
-// view's against RichEdit's and EDIT's, and the view's 100,000-line figures
-// against its 10,000-line ones.
+// RichEdit takes minutes to load that much). The view at 10,000 lines runs
+// twice, recording undo (as it does by default) and with recording off
+// (AEM_SETUNDOLIMIT 0). Prints the figures, each of the view's against
+// RichEdit's and EDIT's, the view's 100,000-line figures against its
+// 10,000-line ones and its figures with undo against those without; then
+// the memory the undo history keeps for 10,000 typed characters, typed in
+// one run and each after a caret move (a step each).
 #include <windows.h>
 
 #include <richedit.h>
@@ -36,6 +40,7 @@
 #include "AAEdit.h"
 #include "AAEditArt.h"
 #include "AAEditWin32.h"
+#include "AEMessages.h"
 #include "AESystemServicesWin32.h"
 #include "Win32Handles.h"
 #include "WineBench.h"
@@ -125,8 +130,9 @@ public:
 
 class TViewControl : public TControl {
 public:
-  explicit TViewControl(HWND parent) : FHost(FView, parent) {
+  explicit TViewControl(HWND parent, bool undo = true) : FHost(FView, parent) {
     FHost.SetBounds(0, 0, kWidth, kHeight);
+    if (!undo) FView.SetUndoLimit(0);
     FView.SetFont(BoardFont());
     FView.RefreshView();
     SizeClientArea(FHost.Handle(), [this](int w, int h) { FHost.SetBounds(0, 0, w, h); });
@@ -335,6 +341,7 @@ int main() {
     }
 
     const TMake makeView = [](HWND p) { return std::unique_ptr<TControl>(new TViewControl(p)); };
+    const TMake makeViewNoUndo = [](HWND p) { return std::unique_ptr<TControl>(new TViewControl(p, false)); };
     const TMake makeEdit = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"EDIT")); };
     const TMake makeRich = [](HWND p) { return std::unique_ptr<TControl>(new TStdControl(p, L"RICHEDIT50W")); };
     struct TConfig {
@@ -346,7 +353,8 @@ int main() {
     const TConfig configs[] = {{"view, 10000 lines", &makeView, 10000, "view"},
                                {"view, 100000 lines", &makeView, 100000, "view"},
                                {"EDIT, 10000 lines", &makeEdit, 10000, "EDIT"},
-                               {"RichEdit, 10000 lines", &makeRich, 10000, "RichEdit"}};
+                               {"RichEdit, 10000 lines", &makeRich, 10000, "RichEdit"},
+                               {"view, 10000 lines, undo off", &makeViewNoUndo, 10000, "view"}};
     // A first turn of each control over a short text, not counted: the
     // first control measured would otherwise pay for what the process sets
     // up once (fonts, caret, the classes' first windows).
@@ -412,6 +420,42 @@ int main() {
     ratios("view / EDIT, fastest", fastest[0], fastest[2], "");
     ratios("view 100000 / 10000, fastest", fastest[1], fastest[0], "(goal: at most 1.2)");
     ratios("view 100000 / 10000, median", median[1], median[0], "");
+    ratios("view undo on / off, fastest", fastest[0], fastest[4], "(goal: at most 1.1)");
+    ratios("view undo on / off, median", median[0], median[4], "(goal: at most 1.1)");
+
+    // The run measured what it says: the history of the view with undo holds
+    // the turns' edits, the other holds none.
+    const LRESULT kept = SendMessageW(subjects[0].Control->Wnd(), aaedit::AEM_GETUNDOMEMORY, 0, 0);
+    const LRESULT keptOff = SendMessageW(subjects[4].Control->Wnd(), aaedit::AEM_GETUNDOMEMORY, 0, 0);
+    std::printf("undo memory after the turns: %lld bytes with undo, %lld without\n", static_cast<long long>(kept),
+                static_cast<long long>(keptOff));
+    if (kept <= 0 || keptOff != 0) {
+      std::printf("edit bench: FAILED: undo was not recorded as configured\n");
+      return 2;
+    }
+
+    // What the history keeps for 10,000 typed characters, in a view of its
+    // own at 10,000 lines: typed in one run (one step), and each after a
+    // caret move (Left, Right), so that each is a step of its own.
+    for (const bool moved : {false, true}) {
+      TFrame frame;
+      TViewControl view(frame.Wnd());
+      view.Load(aaedit_bench::ArtLinesText(10000, 40, 21));
+      view.PlaceCaret(kCaretCol, 5000);
+      HWND wnd = view.Wnd();
+      for (int i = 0; i < 10000; ++i) {
+        SendMessageW(wnd, WM_CHAR, L'x', 1);
+        if (moved) {
+          SendMessageW(wnd, WM_KEYDOWN, VK_LEFT, 1);
+          SendMessageW(wnd, WM_KEYDOWN, VK_RIGHT, 1);
+        }
+        if (i % 500 == 0) Pump();
+      }
+      const LRESULT bytes = SendMessageW(wnd, aaedit::AEM_GETUNDOMEMORY, 0, 0);
+      std::printf("undo memory for 10000 typed characters, %s: %lld bytes (%.1f per character)\n",
+                  moved ? "each after a caret move (10000 steps)" : "in one run (one step)",
+                  static_cast<long long>(bytes), static_cast<double>(bytes) / 10000);
+    }
 
     bool failed = false;
     for (const TSubject& s : subjects)

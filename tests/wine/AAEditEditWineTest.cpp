@@ -296,5 +296,91 @@ TEST_F(AAEditMessagesWindow, PointersIntoMemoryTheProcessCannotReadAreIgnored) {
   EXPECT_EQ(View.GetAllText(), u"Q");
 }
 
+
+// Undo and redo driven by messages through the window procedure, as an
+// embedder sends them: typed text and Enter taken back and done again with
+// the caret, a box deleted and brought back as a box, a group, the save
+// point and the modified state, the memory and its bound. The view binds no
+// key to them.
+TEST_F(AAEditMessagesWindow, UndoAndRedoThroughMessages) {
+  const auto send = [this](UINT msg, WPARAM w = 0, LPARAM l = 0) { return SendMessageW(Wnd(), msg, w, l); };
+  View.SetText(u"ab\r\ncd");
+  PumpPending();
+  EXPECT_EQ(send(aaedit::AEM_CANUNDO), 0);
+  Type(L"xyz");
+  Key(VK_RETURN);
+  ASSERT_EQ(View.GetAllText(), u"xyz\r\nab\r\ncd");
+  // The Z key reaches the view as a key it does not act on (Ctrl+Z is the
+  // embedder's to bind).
+  Key('Z');
+  EXPECT_EQ(View.GetAllText(), u"xyz\r\nab\r\ncd");
+  EXPECT_GT(send(aaedit::AEM_GETUNDOMEMORY), 0);
+  EXPECT_EQ(send(aaedit::AEM_CANUNDO), 1);
+  const int changes = Changes;
+  PumpPending();
+  EXPECT_EQ(send(aaedit::AEM_UNDO), 1);
+  RECT dirty{};
+  EXPECT_TRUE(GetUpdateRect(Wnd(), &dirty, FALSE));
+  EXPECT_EQ(View.GetAllText(), u"xyzab\r\ncd");
+  EXPECT_EQ(send(aaedit::AEM_UNDO), 1);
+  EXPECT_EQ(View.GetAllText(), u"ab\r\ncd");
+  EXPECT_EQ(send(aaedit::AEM_GETCARETCOL), 0);
+  EXPECT_FALSE(View.Modified());
+  EXPECT_EQ(send(aaedit::AEM_UNDO), 0);
+  EXPECT_EQ(send(aaedit::AEM_CANREDO), 1);
+  EXPECT_EQ(send(aaedit::AEM_REDO), 1);
+  EXPECT_EQ(send(aaedit::AEM_REDO), 1);
+  EXPECT_EQ(send(aaedit::AEM_REDO), 0);
+  EXPECT_EQ(View.GetAllText(), u"xyz\r\nab\r\ncd");
+  EXPECT_EQ(send(aaedit::AEM_GETCARETROW), 1);
+  EXPECT_EQ(send(aaedit::AEM_GETCARETCOL), 0);
+  EXPECT_TRUE(View.Modified());
+  EXPECT_EQ(Changes, changes + 4);
+
+  // A box deleted comes back with the box selected.
+  const std::int32_t box[4] = {View.ColToX(1, 0), 0, View.ColToX(2, 2), 2};
+  send(aaedit::AEM_SETBOXSEL, reinterpret_cast<WPARAM>(box), 0);
+  Key(VK_DELETE);
+  ASSERT_NE(View.GetAllText(), u"xyz\r\nab\r\ncd");
+  EXPECT_EQ(send(aaedit::AEM_UNDO), 1);
+  EXPECT_EQ(View.GetAllText(), u"xyz\r\nab\r\ncd");
+  EXPECT_EQ(send(aaedit::AEM_GETSELKIND), 2);
+  EXPECT_EQ(send(aaedit::AEM_GETSELEXISTS), 1);
+  EXPECT_EQ(View.BoxRect.Top, 0);
+  EXPECT_EQ(View.BoxRect.Bottom, 2);
+  EXPECT_EQ(View.BoxRect.Left, box[0]);
+  EXPECT_EQ(View.BoxRect.Right, box[2]);
+
+  // A group is one step; the save point makes the document unmodified.
+  View.CaretCol = 2;
+  View.CaretRow = 2;
+  View.CollapseSelection();
+  send(aaedit::AEM_SETSAVEPOINT);
+  EXPECT_FALSE(View.Modified());
+  EXPECT_EQ(send(aaedit::AEM_BEGINUNDOGROUP), 1);
+  Type(L"!");
+  send(aaedit::AEM_NEWLINE);
+  Type(L"?");
+  EXPECT_EQ(send(aaedit::AEM_ENDUNDOGROUP), 0);
+  ASSERT_EQ(View.GetAllText(), u"xyz\r\nab\r\ncd!\r\n?");
+  EXPECT_TRUE(View.Modified());
+  EXPECT_EQ(send(aaedit::AEM_UNDO), 1);
+  EXPECT_EQ(View.GetAllText(), u"xyz\r\nab\r\ncd");
+  EXPECT_FALSE(View.Modified());
+
+  // The bound: 0 forgets everything and records nothing.
+  EXPECT_EQ(static_cast<std::size_t>(send(aaedit::AEM_SETUNDOLIMIT, 0)), aaedit::TCustomAAEdit::DefaultUndoLimit);
+  EXPECT_EQ(send(aaedit::AEM_GETUNDOMEMORY), 0);
+  Type(L"q");
+  EXPECT_EQ(send(aaedit::AEM_CANUNDO), 0);
+  EXPECT_EQ(send(aaedit::AEM_CANREDO), 0);
+  send(aaedit::AEM_SETUNDOLIMIT, 1 << 20);
+  Type(L"r");
+  EXPECT_EQ(send(aaedit::AEM_UNDO), 1);
+  EXPECT_EQ(View.GetAllText(), u"xyz\r\nab\r\ncdq");
+  EXPECT_EQ(send(aaedit::AEM_EMPTYUNDO), 0);
+  EXPECT_EQ(send(aaedit::AEM_CANREDO), 0);
+}
+
 }  // namespace
 }  // namespace oriskel_test
