@@ -371,6 +371,182 @@ static void run_direct(void) {
   report("direct function equals SendMessage", problem);
 }
 
+/* --- Undo and redo over every way to edit that a host reaches ------------- */
+/* A counted string: the 32-bit byte count, then the characters. */
+static WCHAR counted_room[260];
+static LPARAM counted(const wchar_t *text) {
+  size_t n = wcslen(text);
+  DWORD bytes = (DWORD)(n * sizeof(WCHAR));
+  memcpy(counted_room, &bytes, sizeof bytes);
+  memcpy(counted_room + 2, text, bytes);
+  return (LPARAM)(counted_room + 2);
+}
+
+static int put_clipboard(const wchar_t *text) {
+  size_t bytes = (wcslen(text) + 1) * sizeof(WCHAR);
+  HGLOBAL mem = GlobalAlloc(GMEM_MOVEABLE, bytes);
+  int ok = 0;
+  if (mem == NULL) return 0;
+  memcpy(GlobalLock(mem), text, bytes);
+  GlobalUnlock(mem);
+  if (OpenClipboard(parent)) {
+    EmptyClipboard();
+    ok = SetClipboardData(CF_UNICODETEXT, mem) != NULL;
+    CloseClipboard();
+  }
+  if (!ok) GlobalFree(mem);
+  return ok;
+}
+
+/* Everything undo must give back: the text, the caret, the selection of
+ * each kind, the modified state. */
+static void state_of(HWND v, char *out, size_t room) {
+  char text[512];
+  AEPAIR a, b, lines, tl, br;
+  WCHAR w[512];
+  LRESULT n = SendMessageW(v, AEM_GETTEXTBUF, 512, (LPARAM)w);
+  utf8(w, (int)n, text, sizeof text);
+  SendMessageW(v, AEM_GETSELSTARTEX, 0, (LPARAM)&a);
+  SendMessageW(v, AEM_GETSELENDEX, 0, (LPARAM)&b);
+  SendMessageW(v, AEM_GETLINESELEX, 0, (LPARAM)&lines);
+  SendMessageW(v, AEM_GETBOXTOPLEFTEX, 0, (LPARAM)&tl);
+  SendMessageW(v, AEM_GETBOXBOTTOMRIGHTEX, 0, (LPARAM)&br);
+  snprintf(out, room, "\"%s\" caret %d,%d kind %d exists %d sel %d,%d-%d,%d lines %d-%d box %d,%d-%d,%d modified %d",
+           text, (int)SendMessageW(v, AEM_GETCARETCOL, 0, 0), (int)SendMessageW(v, AEM_GETCARETROW, 0, 0),
+           (int)SendMessageW(v, AEM_GETSELKIND, 0, 0), (int)SendMessageW(v, AEM_GETSELEXISTS, 0, 0), (int)a.First,
+           (int)a.Second, (int)b.First, (int)b.Second, (int)lines.First, (int)lines.Second, (int)tl.First,
+           (int)tl.Second, (int)br.First, (int)br.Second, (int)SendMessageW(v, AEM_GETMODIFIED, 0, 0));
+}
+
+enum sel_kind { SEL_CARET, SEL_NORMAL, SEL_LINES, SEL_BOX };
+enum edit_kind { E_CHARS, E_KEY, E_PASTE, E_CUT, E_INSERT, E_OVERLAY, E_DELETE, E_NEWLINE, E_SETLINE, E_REPLACE, E_FILL };
+
+typedef struct {
+  const char *name;
+  const wchar_t *start;    /* the text loaded first */
+  enum sel_kind sel;       /* then this selection: */
+  int a0, a1, b0, b1;      /* its ends (column or dots, row); SEL_LINES: rows a0..b0 */
+  enum edit_kind edit;     /* then this edit */
+  const wchar_t *arg;      /* its text (E_KEY: none) */
+  int value;               /* E_KEY: the key; E_SETLINE / E_REPLACE: the row */
+  const wchar_t *after;    /* the text it must give */
+} UNDO_CASE;
+
+static const UNDO_CASE undo_cases[] = {
+  {"typing, one step", L"abc\r\ndef", SEL_CARET, 1, 0, 1, 0, E_CHARS, L"xyz", 0, L"axyzbc\r\ndef"},
+  {"Tab", L"abc", SEL_CARET, 3, 0, 3, 0, E_KEY, NULL, VK_TAB, L"abc\t"},
+  {"typing over a selection", L"abc\r\ndef", SEL_NORMAL, 1, 0, 2, 1, E_CHARS, L"Z", 0, L"aZf"},
+  {"Enter", L"abc\r\ndef", SEL_CARET, 2, 0, 2, 0, E_KEY, NULL, VK_RETURN, L"ab\r\nc\r\ndef"},
+  {"Backspace, joining rows", L"abc\r\ndef", SEL_CARET, 0, 1, 0, 1, E_KEY, NULL, VK_BACK, L"abcdef"},
+  {"Delete", L"abc\r\ndef", SEL_CARET, 1, 0, 1, 0, E_KEY, NULL, VK_DELETE, L"ac\r\ndef"},
+  {"Delete of a selection", L"abc\r\ndef", SEL_NORMAL, 2, 0, 1, 1, E_KEY, NULL, VK_DELETE, L"abef"},
+  {"Delete of whole lines", L"abc\r\ndef\r\nghi", SEL_LINES, 0, 0, 1, 0, E_KEY, NULL, VK_DELETE, L"ghi"},
+  {"Delete of a box", L"abcd\r\nefgh", SEL_BOX, 0, 0, 1000, 1, E_KEY, NULL, VK_DELETE, L"\r\n"},
+  {"paste", L"abc\r\ndef", SEL_CARET, 1, 1, 1, 1, E_PASTE, L"P1\r\nP2", 0, L"abc\r\ndP1\r\nP2ef"},
+  {"paste over a selection", L"abc\r\ndef", SEL_NORMAL, 0, 0, 3, 0, E_PASTE, L"Q", 0, L"Q\r\ndef"},
+  {"cut", L"abc\r\ndef", SEL_NORMAL, 1, 0, 1, 1, E_CUT, NULL, 0, L"aef"},
+  {"inserted text", L"abc", SEL_CARET, 3, 0, 3, 0, E_INSERT, L"\r\nnew", 0, L"abc\r\nnew"},
+  {"overlay paste", L"abcdef\r\nghijkl", SEL_CARET, 0, 0, 0, 0, E_OVERLAY, L"XY\r\nZ", 0, NULL},
+  {"the delete message", L"abc\r\ndef", SEL_NORMAL, 0, 0, 1, 1, E_DELETE, NULL, 0, L"ef"},
+  {"the new line message", L"abc", SEL_CARET, 1, 0, 1, 0, E_NEWLINE, NULL, 0, L"a\r\nbc"},
+  {"a row set", L"abc\r\ndef", SEL_CARET, 0, 0, 0, 0, E_SETLINE, L"row two", 1, L"abc\r\nrow two"},
+  {"rows replaced", L"abc\r\ndef\r\nghi", SEL_CARET, 0, 2, 0, 2, E_REPLACE, L"one\r\ntwo\r\nthree", 0, L"one\r\ntwo\r\nthree\r\nghi"},
+  {"box fill", L"abcd\r\nefgh", SEL_BOX, 0, 0, 1000, 1, E_FILL, L"x", 0, NULL},
+};
+
+static void select_for(HWND v, const UNDO_CASE *c) {
+  INT32 anchor[2] = {c->a0, c->a1}, active[2] = {c->b0, c->b1};
+  INT32 box[4] = {c->a0, c->a1, c->b0, c->b1};
+  switch (c->sel) {
+    case SEL_CARET: {
+      /* The caret goes where the keys take it: down, then right. */
+      int k;
+      for (k = 0; k < c->a1; ++k) SendMessageW(v, WM_KEYDOWN, VK_DOWN, 1);
+      for (k = 0; k < c->a0; ++k) SendMessageW(v, WM_KEYDOWN, VK_RIGHT, 1);
+      break;
+    }
+    case SEL_NORMAL: SendMessageW(v, AEM_SETSEL, (WPARAM)anchor, (LPARAM)active); break;
+    case SEL_LINES: SendMessageW(v, AEM_SETLINESEL, (WPARAM)c->a0, (LPARAM)c->b0); break;
+    case SEL_BOX: SendMessageW(v, AEM_SETBOXSEL, (WPARAM)box, 0); break;
+  }
+}
+
+static int edit_with(HWND v, const UNDO_CASE *c) {
+  const wchar_t *p;
+  switch (c->edit) {
+    case E_CHARS:
+      for (p = c->arg; *p; ++p) SendMessageW(v, WM_CHAR, (WPARAM)*p, 1);
+      return 1;
+    case E_KEY:
+      SendMessageW(v, WM_KEYDOWN, (WPARAM)c->value, 1);
+      SendMessageW(v, WM_KEYUP, (WPARAM)c->value, (LPARAM)0xC0000001);
+      return 1;
+    case E_PASTE:
+      if (!put_clipboard(c->arg)) return 0;
+      SendMessageW(v, WM_PASTE, 0, 0);
+      return 1;
+    case E_CUT: SendMessageW(v, WM_CUT, 0, 0); return 1;
+    case E_INSERT: SendMessageW(v, AEM_INSERTTEXT, (WPARAM)counted(c->arg), 0); return 1;
+    case E_OVERLAY: SendMessageW(v, AEM_PASTEOVERLAY, (WPARAM)counted(c->arg), 0); return 1;
+    case E_DELETE: SendMessageW(v, AEM_DELETE, 0, 0); return 1;
+    case E_NEWLINE: SendMessageW(v, AEM_NEWLINE, 0, 0); return 1;
+    case E_SETLINE: return SendMessageW(v, AEM_SETLINE, (WPARAM)c->value, counted(c->arg)) == 0;
+    case E_REPLACE: {
+      INT32 rows[2] = {0, 1};
+      SendMessageW(v, AEM_REPLACELINES, (WPARAM)rows, (LPARAM)c->arg);
+      return 1;
+    }
+    case E_FILL: return SendMessageW(v, AEM_FILLBOX, 0, (LPARAM)c->arg) == 1;
+  }
+  return 0;
+}
+
+/* Each edit on a fresh text: one undo gives back the state before it
+ * exactly (and nothing is left to undo), a redo the state after it, and a
+ * second undo the state before again. */
+static void run_undo(void) {
+  size_t i;
+  char before[1200], after[1200], got[1200], problem[4000];
+  for (i = 0; i < sizeof undo_cases / sizeof undo_cases[0]; ++i) {
+    const UNDO_CASE *c = &undo_cases[i];
+    char name[128];
+    problem[0] = 0;
+    SendMessageW(view, AEM_SETTEXTZ, 0, (LPARAM)c->start);
+    select_for(view, c);
+    state_of(view, before, sizeof before);
+    if (!edit_with(view, c)) strcat(problem, "the edit was refused; ");
+    pump();
+    state_of(view, after, sizeof after);
+    if (c->after) {
+      char want[512], text[512];
+      utf8(c->after, -1, want, sizeof want);
+      whole_text(text, sizeof text);
+      if (strcmp(text, want) != 0) sprintf(problem + strlen(problem), "the edit gave \"%s\", not \"%s\"; ", text, want);
+    } else if (strcmp(before, after) == 0) {
+      strcat(problem, "the edit changed nothing; ");
+    }
+    if (SendMessageW(view, AEM_CANUNDO, 0, 0) != 1) strcat(problem, "nothing to undo after it; ");
+    if (SendMessageW(view, AEM_UNDO, 0, 0) != 1) strcat(problem, "undo answered 0; ");
+    state_of(view, got, sizeof got);
+    if (strcmp(got, before) != 0) sprintf(problem + strlen(problem), "undone to %s, not %s; ", got, before);
+    if (SendMessageW(view, AEM_CANUNDO, 0, 0) != 0) strcat(problem, "more than one step; ");
+    if (SendMessageW(view, AEM_REDO, 0, 0) != 1) strcat(problem, "redo answered 0; ");
+    state_of(view, got, sizeof got);
+    if (c->edit == E_SETLINE) {
+      /* The row set leaves the modified state alone; redone, it is a
+       * change from the text as loaded, and modified like any other. */
+      char *m = strstr(after, " modified 0");
+      if (m) m[10] = '1';
+    }
+    if (strcmp(got, after) != 0) sprintf(problem + strlen(problem), "redone to %s, not %s; ", got, after);
+    SendMessageW(view, AEM_UNDO, 0, 0);
+    state_of(view, got, sizeof got);
+    if (strcmp(got, before) != 0) sprintf(problem + strlen(problem), "undone again to %s, not %s; ", got, before);
+    snprintf(name, sizeof name, "undo and redo: %s", c->name);
+    report(name, problem);
+  }
+}
+
 static HWND make_view(DWORD style) {
   return CreateWindowExW(0, ORISKELAAEDIT_CLASSW, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 400, 300, parent,
                          (HMENU)(INT_PTR)7, GetModuleHandleW(NULL), NULL);
@@ -469,6 +645,7 @@ int main(void) {
   run_rows();
   run_box_and_focus();
   run_direct();
+  run_undo();
   DestroyWindow(view);
   run_lifetime();
   DestroyWindow(parent);
