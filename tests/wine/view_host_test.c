@@ -545,6 +545,32 @@ static void run_undo(void) {
     snprintf(name, sizeof name, "undo and redo: %s", c->name);
     report(name, problem);
   }
+
+  /* The parent hears of undo and redo as of any edit, and of the modified
+   * state coming back at the save point. */
+  problem[0] = 0;
+  SendMessageW(view, AEM_SETTEXTZ, 0, (LPARAM)L"abc");
+  SendMessageW(view, WM_CHAR, 'x', 1);
+  pump();
+  notes[0] = 0;
+  SendMessageW(view, AEM_UNDO, 0, 0);
+  pump();
+  if (strstr(notes, "MOD(0)") == NULL)
+    sprintf(problem + strlen(problem), "undo told \"%s\"; ", notes);
+  if (strstr(notes, "CHANGE(") == NULL || strstr(notes, "EN_CHANGE") == NULL)
+    sprintf(problem + strlen(problem), "undo told no change: \"%s\"; ", notes);
+  notes[0] = 0;
+  SendMessageW(view, AEM_REDO, 0, 0);
+  pump();
+  if (strstr(notes, "MOD(1)") == NULL || strstr(notes, "CHANGE(") == NULL)
+    sprintf(problem + strlen(problem), "redo told \"%s\"; ", notes);
+  SendMessageW(view, AEM_SETSAVEPOINT, 0, 0);
+  if (SendMessageW(view, AEM_GETMODIFIED, 0, 0) != 0) strcat(problem, "modified after the save point; ");
+  notes[0] = 0;
+  SendMessageW(view, AEM_UNDO, 0, 0);
+  pump();
+  if (strstr(notes, "MOD(1)") == NULL) sprintf(problem + strlen(problem), "undo past the save point told \"%s\"; ", notes);
+  report("undo and redo: the parent is told", problem);
 }
 
 static HWND make_view(DWORD style) {
