@@ -254,7 +254,7 @@ struct TSubject {
   std::vector<std::vector<double>> Samples = std::vector<std::vector<double>>(eEditCount);
   std::vector<std::vector<double>> RoundBest = std::vector<std::vector<double>>(eEditCount);
   // The first edit that did not change the text as it should.
-  std::string Fault;
+  std::string Fault{};
 };
 
 // Lines and code units (line breaks left out) of a control's text.

@@ -663,7 +663,9 @@ TEST_F(AAEditPaint, EditsThatMoveRowsShowWhatAFullRepaintShows) {
     const int movedY = View->TopMargin + (c.Row + 7) * View->LineHeight - View->VertPos + View->LineHeight / 2;
     const oriskel::TGdiObject<HRGN> update(CreateRectRgn(0, 0, 0, 0));
     GetUpdateRgn(wnd, update.get(), FALSE);
-    if (!c.Striped) EXPECT_FALSE(PtInRegion(update.get(), View->ClientWidth / 2, movedY)) << c.Name;
+    if (!c.Striped) {
+      EXPECT_FALSE(PtInRegion(update.get(), View->ClientWidth / 2, movedY)) << c.Name;
+    }
     ASSERT_TRUE(UpdateWindow(wnd));
     // The caret blinks: both pictures are taken without it.
     const bool caret = c.Focused && HideCaret(wnd);

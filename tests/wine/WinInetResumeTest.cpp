@@ -66,11 +66,12 @@ TEST(WinInetResume, AsksForTheBytesFromAPlaceAndPassesTheAnswersOfARangedRequest
     EXPECT_EQ(client.ResponseStatusCode(), step.Status);
     EXPECT_EQ(client.ResponseStatusLine(), step.StatusLine);
     EXPECT_EQ(body, step.Body);
-    if (step.Status == 206)
+    if (step.Status == 206) {
       EXPECT_EQ(client.ResponseHeader(u"Content-Range"),
                 u"bytes " + oriskel::IntToStr(static_cast<std::int64_t>(first)) + u"-" +
                     oriskel::IntToStr(static_cast<std::int64_t>(first + body.size() - 1)) + u"/" +
                     oriskel::IntToStr(static_cast<std::int64_t>(first + body.size())));
+    }
     // On the wire: the four headers and the Range, each once; nothing
     // conditional, from us or from WinINet.
     const std::vector<TRecordedRequest> seen = RecordedRequests();
