@@ -43,12 +43,6 @@ constexpr UINT kSjis = 932;
 // More text changes than this between two deliveries are told as one.
 constexpr std::size_t kMaxQueuedChanges = 256;
 
-bool SameSelection(const aaedit::TAESelEnds& a, const aaedit::TAESelEnds& b) {
-  return a.Kind == b.Kind && a.Anchor == b.Anchor && a.Active == b.Active && a.LineAnchor == b.LineAnchor &&
-         a.LineActive == b.LineActive && a.BoxAnchor == b.BoxAnchor && a.BoxActive == b.BoxActive &&
-         a.Caret == b.Caret;
-}
-
 std::wstring Wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 // One view and its window.
@@ -357,7 +351,7 @@ private:
       bool selection = false;
       if (FSelectionWritten) {
         FSelectionWritten = false;
-        selection = (FEventMask & AENM_SELCHANGE) && !SameSelection(FView.SelEnds(), FSentSelection);
+        selection = (FEventMask & AENM_SELCHANGE) && !(FView.SelEnds() == FSentSelection);
         if (selection) FSentSelection = FView.SelEnds();
       }
       if (changes.empty() && focus.empty() && !textChanged && !modified && !selection) return;
