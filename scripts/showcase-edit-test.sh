@@ -47,7 +47,8 @@ title='Oriskel view showcase'
 printf 'abc defghijklmnop\nghijkl\nmnopqr' > "$work/start.txt"
 "$WINE64" "$exe" --edit "$("$WINE64" winepath -w "$work/start.txt" 2>/dev/null | tr -d '\r')" &
 app_pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+# The editor names itself after its text: "Untitled - Oriskel view showcase".
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name " - $title\$" | head -n 1)
 [ -n "$wid" ] || { echo "showcase-edit-test: the window did not appear" >&2; exit 1; }
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
