@@ -31,6 +31,9 @@
 // position (AEM_PASTEOVERLAY with a counted string), also with its blank
 // edges transparent, fills a box selection with full-width spaces and sums
 // up the view's state read through its numbered messages.
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
 #include <windows.h>
 
 #include <commdlg.h>

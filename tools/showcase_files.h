@@ -3,6 +3,9 @@
 // system's words for an error. Windows only; no part of the view.
 #pragma once
 
+#ifndef NOMINMAX
+#define NOMINMAX  // std::min and std::max, not the macros
+#endif
 #include <windows.h>
 
 #include <string>
