@@ -132,7 +132,8 @@ for arch in win64 win32; do
   fi
   top="$adir/oriskel-aaedit-$version"
   missing=
-  for f in OriskelAAEdit.dll include/OriskelAAEdit.h docs/embedding.md docs/view-messages.md examples/aa_host.c; do
+  for f in OriskelAAEdit.dll include/OriskelAAEdit.h docs/embedding.md docs/view-messages.md examples/aa_host.c \
+      examples/aa_showcase.cpp examples/showcase_files.cpp examples/showcase_files.h; do
     [ -f "$top/$f" ] || missing="$missing $f"
   done
   if [ -z "$missing" ]; then pass "aaedit-archive-$arch"; else fail "aaedit-archive-$arch" "missing:$missing"; fi

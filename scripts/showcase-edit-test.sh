@@ -6,7 +6,13 @@
 # or the release) and the Edit menu's overlay pastes, box fill and view
 # info; after each step the view's selection (WM_COPY from another
 # program), its whole text (its AEM_GETTEXT, read by another program), its
-# caret or the info box's message is polled until it matches.
+# caret or the info box's message is polled until it matches. Then the art
+# editor: closing with unsaved changes asks first; a Shift_JIS file opened,
+# edited and saved with Ctrl+S has the expected bytes, and Ctrl+Z / Ctrl+Y
+# restore the text, the caret and the title's modified mark; a save with a
+# character Shift_JIS cannot carry says it is 1 and writes "?" only when the
+# user agrees; a file with bytes that are not Shift_JIS is opened with a
+# message; without OriskelAAEdit.dll beside it the showcase says so and ends.
 #
 #   scripts/showcase-edit-test.sh [BUILD_DIR]   (default build/x86_64, built)
 #
@@ -47,7 +53,8 @@ title='Oriskel view showcase'
 printf 'abc defghijklmnop\nghijkl\nmnopqr' > "$work/start.txt"
 "$WINE64" "$exe" --edit "$("$WINE64" winepath -w "$work/start.txt" 2>/dev/null | tr -d '\r')" &
 app_pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name "^$title\$" | head -n 1)
+# The editor names itself after its text: "Untitled - Oriskel view showcase".
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name " - $title\$" | head -n 1)
 [ -n "$wid" ] || { echo "showcase-edit-test: the window did not appear" >&2; exit 1; }
 xdotool windowactivate --sync "$wid" 2>/dev/null || true
 xdotool windowfocus --sync "$wid" 2>/dev/null || true
@@ -72,6 +79,7 @@ read_view() {
     copy) "$WINE64" "$helper" copy-view "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
     text) "$WINE64" "$helper" view-text "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
     info) "$WINE64" "$helper" dialog-text 'View info' "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
+    box) "$WINE64" "$helper" dialog-text "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1 ;;
     caret) "$WINE64" "$helper" caret "$title" 2>/dev/null | tr -d '\r' | iconv -f UTF-8 -t UTF-16LE > "$work/got.txt" ;;
   esac
   [ -f "$work/got.txt" ] || return 1
@@ -96,6 +104,9 @@ expect() { check copy "$@"; }
 expect_text() { check text "$@"; }
 expect_info() { check info "$@"; }
 expect_caret() { check caret "$@"; }
+# The message of the showcase's own message box (titled "$title" alone, where
+# the main window's title names its text first).
+expect_box() { check box "$@"; }
 winepath_w() { "$WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
 # Ctrl+Home, Ctrl+Shift+End: the whole text, `2`, is selected.
@@ -283,6 +294,201 @@ xdotool mousemove --sync "$(dx 30)" "$(row 0)" keydown ctrl
 xdotool mousemove --sync "$(dx 8)" "$(row 0)" mouseup 1
 expect_text "a box dropped with Ctrl at the release overwrites" '023456789\r\n023456789'
 xdotool keyup ctrl
+
+# --------------------------------------------------------------------------
+# The art editor.
+# --------------------------------------------------------------------------
+# One left click at a screen point; "mousemove --sync" would wait for ever
+# when the pointer is there already, so a click there clicks in place.
+click_at() {
+  local at
+  at=$(timeout 10 xdotool getmouselocation 2>/dev/null)
+  if [ "$at" != "${at#x:$1 y:$2 }" ]; then
+    timeout 10 xdotool click 1 >/dev/null 2>&1
+  else
+    timeout 10 xdotool mousemove --sync "$1" "$2" click 1 >/dev/null 2>&1
+  fi
+}
+keys() { timeout 10 xdotool key --delay 60 "$@" >/dev/null 2>&1; }
+# Polls the main window's title until it is `want`.
+expect_title() {
+  local name=$1 want=$2 got= deadline=$((SECONDS + 15))
+  while :; do
+    got=$(timeout 10 xdotool getwindowname "$wid" 2>/dev/null)
+    [ "$got" = "$want" ] && { echo "ok: $name"; return 0; }
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.2
+  done
+  echo "FAIL: $name: title [$got], wanted [$want]"
+  failures=$((failures + 1))
+  return 1
+}
+# Polls the bytes of a file until they are `hex` (lower case, no spaces); a
+# missing file is "missing".
+expect_file() {
+  local name=$1 path=$2 want=$3 got= deadline=$((SECONDS + 15))
+  while :; do
+    if [ -f "$path" ]; then got=$(od -An -v -tx1 "$path" | tr -d ' \n'); else got=missing; fi
+    [ "$got" = "$want" ] && { echo "ok: $name"; return 0; }
+    [ "$SECONDS" -lt "$deadline" ] || break
+    sleep 0.2
+  done
+  echo "FAIL: $name: bytes [$got], wanted [$want]"
+  failures=$((failures + 1))
+  return 1
+}
+# Presses `key` in the showcase's message box once it is there.
+answer_box() {
+  local box= deadline=$((SECONDS + 15))
+  while [ -z "$box" ] && [ "$SECONDS" -lt "$deadline" ]; do
+    box=$(timeout 10 xdotool search --onlyvisible --name "^$title\$" 2>/dev/null | head -n 1)
+    [ -n "$box" ] || sleep 0.2
+  done
+  [ -n "$box" ] || { echo "showcase-edit-test: no message box to answer with $1"; return 1; }
+  timeout 10 xdotool windowactivate --sync "$box" >/dev/null 2>&1 || true
+  keys "$1"
+}
+# Waits until the showcase has ended; its exit status is then in $app_status.
+app_status=
+expect_exit() {
+  local name=$1 deadline=$((SECONDS + 20))
+  while kill -0 "$app_pid" 2>/dev/null && [ "$SECONDS" -lt "$deadline" ]; do sleep 0.2; done
+  if kill -0 "$app_pid" 2>/dev/null; then
+    echo "FAIL: $name: the showcase is still running"
+    failures=$((failures + 1))
+    kill "$app_pid" 2>/dev/null
+    app_status=
+  else
+    wait "$app_pid"
+    app_status=$?
+    echo "ok: $name"
+  fi
+  app_pid=
+}
+# Starts the showcase with the arguments given and waits for its window
+# (named "DOCUMENT - $title"); sets wid, left, top and far.
+start_showcase() {
+  "$WINE64" "$exe" "$@" &
+  app_pid=$!
+  wid=$(timeout 60 xdotool search --sync --onlyvisible --name " - $title\$" | head -n 1)
+  [ -n "$wid" ] || { echo "showcase-edit-test: the window did not appear" >&2; return 1; }
+  timeout 10 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+  timeout 10 xdotool windowfocus --sync "$wid" >/dev/null 2>&1 || true
+  read -r left top _ _ < <("$WINE64" "$helper" view-rect "$title" | tr -d '\r')
+  [ -n "${left:-}" ] || { echo "showcase-edit-test: the view was not found" >&2; return 1; }
+  far=$((left + 48 + 500))
+}
+
+# File > Exit with unsaved changes asks; Cancel keeps the window and the
+# text, No closes without saving.
+keys alt+f x
+expect_box "closing with changes asks first" 'Save the changes to Untitled?\n'
+answer_box Escape
+expect_text "cancelling the question keeps the text" '023456789\r\n023456789'
+expect_title "the title names the untitled text and marks it modified" "*Untitled - $title"
+keys alt+f x
+expect_box "closing again asks again" 'Save the changes to Untitled?\n'
+answer_box n
+expect_exit "answering No closes the editor"
+
+# A Shift_JIS file: "あいう", then "漢字 ｱｲ" (half-width katakana are one byte).
+printf '\x82\xa0\x82\xa2\x82\xa4\r\n\x8a\xbf\x8e\x9a \xb1\xb2' > "$work/art.txt"
+if start_showcase --open "$(winepath_w "$work/art.txt")"; then
+  expect_title "an opened file names the title" "art.txt - $title"
+  expect_text "the Shift_JIS file is shown" '\u3042\u3044\u3046\r\n\u6f22\u5b57 \uff71\uff72'
+  click_at "$far" "$(row 0)"
+  expect_caret "a click past the end of row 0" '0 3\n'
+  timeout 20 xdotool type --delay 60 'XY'
+  expect_title "typing marks the title modified" "*art.txt - $title"
+  keys ctrl+s
+  expect_title "Ctrl+S saves and clears the mark" "art.txt - $title"
+  expect_file "the saved file has the edit in Shift_JIS" "$work/art.txt" \
+    '82a082a282a458590d0a8abf8e9a20b1b2'
+  keys ctrl+z
+  expect_text "Ctrl+Z undoes the typing" '\u3042\u3044\u3046\r\n\u6f22\u5b57 \uff71\uff72'
+  expect_caret "Ctrl+Z puts the caret back" '0 3\n'
+  expect_title "undone past the save point, the text is modified" "*art.txt - $title"
+  keys ctrl+y
+  expect_text "Ctrl+Y does it again" '\u3042\u3044\u3046XY\r\n\u6f22\u5b57 \uff71\uff72'
+  expect_caret "Ctrl+Y puts the caret after it" '0 5\n'
+  expect_title "redone to the save point, the text is saved" "art.txt - $title"
+  keys alt+f x
+  expect_exit "a saved text closes without a question"
+else
+  failures=$((failures + 1))
+fi
+
+# A character Shift_JIS cannot carry: the UTF-8 text "한 と 漢", untitled,
+# saved with Ctrl+S to the --save-as path. The user is told it is one
+# character; No writes nothing, Yes writes it as "?".
+printf '\xed\x95\x9c \xe3\x81\xa8 \xe6\xbc\xa2' > "$work/hangul.txt"
+if start_showcase --edit "$(winepath_w "$work/hangul.txt")" --save-as "$(winepath_w "$work")\\out.txt"; then
+  expect_title "a UTF-8 text is taken in untitled" "Untitled - $title"
+  keys ctrl+s
+  expect_box "a save with an unencodable character says how many" \
+    '1 character of the text cannot be saved in Shift_JIS and would be written as "?".\n\nSave out.txt anyway?\n'
+  answer_box n
+  expect_file "declining writes nothing" "$work/out.txt" missing
+  expect_title "declining keeps the text untitled" "Untitled - $title"
+  keys ctrl+s
+  expect_box "saving again asks again" \
+    '1 character of the text cannot be saved in Shift_JIS and would be written as "?".\n\nSave out.txt anyway?\n'
+  answer_box y
+  expect_file "agreeing writes the character as ?" "$work/out.txt" '3f2082c6208abf'
+  expect_title "the saved text takes the file's name" "out.txt - $title"
+  expect_text "the text in the view keeps the character" '\ud55c \u3068 \u6f22'
+  keys alt+f x
+  expect_exit "the saved text closes without a question"
+else
+  failures=$((failures + 1))
+fi
+
+# Bytes that are not Shift_JIS (a lead byte with nothing after it) open
+# with a message saying so.
+printf 'AB\x82' > "$work/broken.txt"
+"$WINE64" "$exe" --open "$(winepath_w "$work/broken.txt")" &
+app_pid=$!
+expect_box "a file with bytes that are not Shift_JIS is opened with a message" \
+  'broken.txt holds bytes that are not Shift_JIS. They are shown as \u30fb, and a save writes \u30fb in their place.\n'
+answer_box Return
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name " - $title\$" | head -n 1)
+expect_title "the file is open after the message" "broken.txt - $title"
+timeout 10 xdotool windowactivate --sync "$wid" >/dev/null 2>&1 || true
+keys alt+f x
+expect_exit "the broken file's editor closes"
+
+# Without the view's DLL beside it, the showcase says so and ends with 1.
+mkdir -p "$work/alone"
+cp "$exe" "$work/alone/"
+"$WINE64" "$work/alone/$(basename "$exe")" 2>"$work/alone.err" &
+app_pid=$!
+# The message names the DLL and the folder; the system's words for the
+# error follow.
+want_start="OriskelAAEdit.dll could not be loaded from $(winepath_w "$work/alone")\\:"
+got= deadline=$((SECONDS + 20))
+while :; do
+  rm -f "$work/got.txt"
+  "$WINE64" "$helper" dialog-text "$title" "$(winepath_w "$work/got.txt")" >/dev/null 2>&1
+  got=$(iconv -f UTF-16LE -t UTF-8 "$work/got.txt" 2>/dev/null)
+  [ "${got#"$want_start"}" != "$got" ] && break
+  [ "$SECONDS" -lt "$deadline" ] || break
+  sleep 0.2
+done
+if [ "${got#"$want_start"}" != "$got" ]; then
+  echo "ok: a missing DLL is named in a message box"
+else
+  echo "FAIL: a missing DLL is named in a message box: got [$got], wanted [$want_start ...]"
+  failures=$((failures + 1))
+fi
+answer_box Return
+expect_exit "without the DLL the showcase ends"
+said=$(tr -d '\r' <"$work/alone.err" | grep -F -m 1 "oriskel-showcase: ")
+if [ "$app_status" = 1 ] && [ "${said#"oriskel-showcase: $want_start"}" != "$said" ]; then
+  echo "ok: without the DLL the exit status is 1 and stderr says why"
+else
+  echo "FAIL: without the DLL: exit status [$app_status], stderr [$(tr -d '\r' <"$work/alone.err")]"
+  failures=$((failures + 1))
+fi
 
 if [ "$failures" -ne 0 ]; then
   echo "showcase-edit-test: $failures check(s) failed" >&2

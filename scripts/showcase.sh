@@ -7,6 +7,8 @@
 #   scripts/showcase.sh FILE            a UTF-8 text file instead
 #   scripts/showcase.sh --edit [FILE]   the view as an editor, empty or
 #                                       holding FILE (UTF-8)
+#   scripts/showcase.sh --open ART.txt  the editor holding a Shift_JIS file
+#                                       (see tools/README.md)
 #
 # With a display (DISPLAY set) the window stays open until you close it.
 # Without one it runs on a private X server, saves a picture of the window to
@@ -16,8 +18,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root" || exit 1
 
 edit=
-if [ "${1:-}" = --edit ]; then
-  edit=1
+if [ "${1:-}" = --edit ] || [ "${1:-}" = --open ]; then
+  edit=$1
   shift
 fi
 file=${1:-}
@@ -60,7 +62,7 @@ if [ -z "${ORISKEL_WINEPREFIX:-}" ]; then
 fi
 
 args=()
-[ -n "$edit" ] && args+=(--edit)
+[ -n "$edit" ] && args+=("$edit")
 [ -n "$file" ] && args+=("$("$WINE64" winepath -w "$(realpath "$file")" 2>/dev/null | tr -d '\r')")
 
 if [ -z "$headless" ]; then
@@ -70,7 +72,8 @@ fi
 
 "$WINE64" "$exe" "${args[@]}" &
 app_pid=$!
-wid=$(timeout 60 xdotool search --sync --onlyvisible --name '^Oriskel view showcase$' | head -n 1)
+# The editor's title names its text first: "Untitled - Oriskel view showcase".
+wid=$(timeout 60 xdotool search --sync --onlyvisible --name '(^| - )Oriskel view showcase$' | head -n 1)
 if [ -z "$wid" ]; then
   echo "showcase: the window did not appear" >&2
   exit 1

@@ -4,8 +4,10 @@
 //   oriskel_clip_helper.exe put-ansi HEX     CF_TEXT only: the bytes given in hex
 //   oriskel_clip_helper.exe get-unicode FILE CF_UNICODETEXT as UTF-16LE into FILE
 //   oriskel_clip_helper.exe view-rect TITLE  the client area of the view (window class
-//                                            "TAAEdit") in the top-level window TITLE,
-//                                            in screen coordinates: left top right bottom
+//                                            "TAAEdit" or "OriskelAAEdit") in the
+//                                            top-level window TITLE (or one titled
+//                                            "DOCUMENT - TITLE"), in screen
+//                                            coordinates: left top right bottom
 //   oriskel_clip_helper.exe copy-view TITLE FILE  WM_COPY to that view, then its
 //                                            selection (CF_UNICODETEXT) into FILE;
 //                                            an empty FILE when nothing was selected
@@ -83,9 +85,40 @@ int GetUnicode(const wchar_t* path) {
   return WriteUtf16File(path, copy);
 }
 
+// The view windows: the program's own class, and the class that
+// OriskelAAEdit.dll registers for its embedders.
+HWND ViewChild(HWND top) {
+  HWND view = FindWindowExW(top, nullptr, L"TAAEdit", nullptr);
+  return view ? view : FindWindowExW(top, nullptr, L"OriskelAAEdit", nullptr);
+}
+
+struct TViewSearch {
+  const wchar_t* Title;
+  HWND View;
+};
+
+// A top-level window named TITLE, or "DOCUMENT - TITLE" as an editor names
+// itself after its file.
+bool TitleMatches(HWND top, const wchar_t* title) {
+  wchar_t text[512] = {};
+  GetWindowTextW(top, text, 512);
+  const std::size_t n = std::wcslen(text), t = std::wcslen(title);
+  if (n == t) return std::wcscmp(text, title) == 0;
+  return n > t + 3 && std::wcscmp(text + n - t, title) == 0 && std::wcsncmp(text + n - t - 3, L" - ", 3) == 0;
+}
+
+BOOL CALLBACK FindViewIn(HWND top, LPARAM into) {
+  auto* search = reinterpret_cast<TViewSearch*>(into);
+  if (!TitleMatches(top, search->Title)) return TRUE;
+  search->View = ViewChild(top);
+  return search->View == nullptr;
+}
+
+// The view in the top-level window TITLE (or "DOCUMENT - TITLE").
 HWND FindView(const wchar_t* title) {
-  HWND top = FindWindowW(nullptr, title);
-  return top ? FindWindowExW(top, nullptr, L"TAAEdit", nullptr) : nullptr;
+  TViewSearch search{title, nullptr};
+  EnumWindows(FindViewIn, reinterpret_cast<LPARAM>(&search));
+  return search.View;
 }
 
 int ViewRect(const wchar_t* title) {
