@@ -125,7 +125,6 @@ for arch in win64 win32; do
     continue
   fi
   adir="$work/aaedit-$arch"
-  mkdir -p "$adir"
   if ! pkg unpack "$azip" "$adir"; then
     fail "aaedit-archive-$arch" "could not unpack $azip"
     continue
