@@ -571,6 +571,38 @@ static void run_undo(void) {
   pump();
   if (strstr(notes, "MOD(1)") == NULL) sprintf(problem + strlen(problem), "undo past the save point told \"%s\"; ", notes);
   report("undo and redo: the parent is told", problem);
+
+  /* A group is one step; forgetting and the memory bound. */
+  problem[0] = 0;
+  SendMessageW(view, AEM_SETTEXTZ, 0, (LPARAM)L"abc");
+  if (SendMessageW(view, AEM_BEGINUNDOGROUP, 0, 0) != 1) strcat(problem, "a group did not open; ");
+  if (SendMessageW(view, AEM_BEGINUNDOGROUP, 0, 0) != 2) strcat(problem, "groups do not nest; ");
+  SendMessageW(view, WM_CHAR, 'x', 1);
+  SendMessageW(view, AEM_NEWLINE, 0, 0);
+  SendMessageW(view, AEM_INSERTTEXT, (WPARAM)counted(L"yz"), 0);
+  if (SendMessageW(view, AEM_ENDUNDOGROUP, 0, 0) != 1) strcat(problem, "the inner group's end left not 1 open; ");
+  if (SendMessageW(view, AEM_ENDUNDOGROUP, 0, 0) != 0) strcat(problem, "the outer group's end left some open; ");
+  if (SendMessageW(view, AEM_ENDUNDOGROUP, 0, 0) != 0) strcat(problem, "an end without a group answered not 0; ");
+  whole_text(got, sizeof got);
+  if (strcmp(got, "x\r\nyzabc") != 0) sprintf(problem + strlen(problem), "the group's edits gave \"%s\"; ", got);
+  if (SendMessageW(view, AEM_GETUNDOMEMORY, 0, 0) <= 0) strcat(problem, "no memory kept for a step; ");
+  SendMessageW(view, AEM_UNDO, 0, 0);
+  whole_text(got, sizeof got);
+  if (strcmp(got, "abc") != 0 || SendMessageW(view, AEM_CANUNDO, 0, 0) != 0)
+    sprintf(problem + strlen(problem), "one undo of the group gave \"%s\" (more to undo: %d); ", got,
+            (int)SendMessageW(view, AEM_CANUNDO, 0, 0));
+  if (SendMessageW(view, AEM_CANREDO, 0, 0) != 1) strcat(problem, "nothing to redo after it; ");
+  if (SendMessageW(view, AEM_EMPTYUNDO, 0, 0) != 0 || SendMessageW(view, AEM_CANREDO, 0, 0) != 0 ||
+      SendMessageW(view, AEM_GETUNDOMEMORY, 0, 0) != 0)
+    strcat(problem, "AEM_EMPTYUNDO left something; ");
+  if (SendMessageW(view, AEM_SETUNDOLIMIT, 0, 0) != 32 * 1024 * 1024) strcat(problem, "the default limit is not 32 MiB; ");
+  SendMessageW(view, WM_CHAR, 'q', 1);
+  if (SendMessageW(view, AEM_CANUNDO, 0, 0) != 0 || SendMessageW(view, AEM_GETUNDOMEMORY, 0, 0) != 0)
+    strcat(problem, "recording went on with a limit of 0; ");
+  if (SendMessageW(view, AEM_SETUNDOLIMIT, 1 << 20, 0) != 0) strcat(problem, "the limit before was not 0; ");
+  SendMessageW(view, WM_CHAR, 'r', 1);
+  if (SendMessageW(view, AEM_CANUNDO, 0, 0) != 1) strcat(problem, "no recording after the limit came back; ");
+  report("undo and redo: groups, forgetting, the memory limit", problem);
 }
 
 static HWND make_view(DWORD style) {
