@@ -605,6 +605,54 @@ static void run_undo(void) {
   report("undo and redo: groups, forgetting, the memory limit", problem);
 }
 
+/* --- Views on two threads ---------------------------------------------------- */
+/* Each thread makes its own views of the same font, over and over, and
+ * reads where the end of a line of art lies: the widths they share must give
+ * every view the same answer. */
+static const wchar_t thread_art[] = L"　 ∧＿∧\r\n（　´∀｀）　ｵﾘｽｹﾙ\r\n|￣￣￣￣|  Wide and narrow: ＡＢＣ abc";
+
+static DWORD WINAPI measure_views(LPVOID out) {
+  long *ends = (long *)out;
+  int i;
+  for (i = 0; i < 40; ++i) {
+    HWND v = CreateWindowExW(0, ORISKELAAEDIT_CLASSW, L"", WS_POPUP, 0, 0, 400, 200, NULL, NULL, NULL, NULL);
+    INT32 at[2] = {1000, 2};
+    if (v == NULL) return 1;
+    SendMessageW(v, AEM_SETTEXTZ, 0, (LPARAM)thread_art);
+    SendMessageW(v, AEM_SETSEL, (WPARAM)at, (LPARAM)at);
+    SendMessageW(v, WM_KEYDOWN, VK_DOWN, 1);
+    SendMessageW(v, WM_KEYDOWN, VK_DOWN, 1);
+    SendMessageW(v, WM_KEYDOWN, VK_END, 1);
+    ends[i] = (long)SendMessageW(v, AEM_GETCARETX, 0, 0);
+    DestroyWindow(v);
+  }
+  return 0;
+}
+
+static void run_threads(void) {
+  static long a[40], b[40];
+  char problem[512] = "";
+  HANDLE other = CreateThread(NULL, 0, measure_views, b, 0, NULL);
+  DWORD mine = measure_views(a), theirs = 1;
+  int i;
+  if (other == NULL) {
+    report("views on two threads", "no second thread");
+    return;
+  }
+  WaitForSingleObject(other, INFINITE);
+  GetExitCodeThread(other, &theirs);
+  CloseHandle(other);
+  if (mine != 0 || theirs != 0) strcat(problem, "a view was not made; ");
+  if (a[0] <= 0) sprintf(problem + strlen(problem), "the line's end is at %ld; ", a[0]);
+  for (i = 0; i < 40; ++i) {
+    if (a[i] != a[0] || b[i] != a[0]) {
+      sprintf(problem + strlen(problem), "round %d: ends at %ld and %ld, the first at %ld", i, a[i], b[i], a[0]);
+      break;
+    }
+  }
+  report("views on two threads measure alike", problem);
+}
+
 static HWND make_view(DWORD style) {
   return CreateWindowExW(0, ORISKELAAEDIT_CLASSW, L"", WS_CHILD | WS_VISIBLE | style, 0, 0, 400, 300, parent,
                          (HMENU)(INT_PTR)7, GetModuleHandleW(NULL), NULL);
@@ -704,6 +752,7 @@ int main(void) {
   run_box_and_focus();
   run_direct();
   run_undo();
+  run_threads();
   DestroyWindow(view);
   run_lifetime();
   DestroyWindow(parent);
