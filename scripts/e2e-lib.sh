@@ -182,19 +182,6 @@ click_tray_icon() {
   mouse_click $((ax + h / 2)) $((ay + h / 2))
 }
 
-# mouse_click X Y: one left click at the screen point. "mousemove --sync"
-# waits for the pointer to move, which it never does when it is already
-# there: a second click at the same point clicks in place.
-mouse_click() {
-  local at
-  at=$(timeout 10 xdotool getmouselocation 2>/dev/null)
-  if [ "$at" != "${at#x:$1 y:$2 }" ]; then
-    timeout 10 xdotool click 1 >/dev/null 2>&1
-  else
-    timeout 10 xdotool mousemove --sync "$1" "$2" click 1 >/dev/null 2>&1
-  fi
-}
-
 tray_shown() { probe find-class "$tray_class" 2>/dev/null | grep -q ' 1$'; }
 tray_hidden() { ! tray_shown; }
 

@@ -100,6 +100,16 @@ check() {
   failures=$((failures + 1))
   return 1
 }
+# check without the count: true when `what` becomes `want` within 5 s.
+quiet_check() {
+  local what=$1 want got deadline=$((SECONDS + 5))
+  want=$(printf '%b' "$2" | od -An -c | tr -s ' \n' ' ')
+  while :; do
+    got=$(read_view "$what") && [ "$got" = "$want" ] && return 0
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.2
+  done
+}
 expect() { check copy "$@"; }
 expect_text() { check text "$@"; }
 expect_info() { check info "$@"; }
@@ -109,11 +119,26 @@ expect_caret() { check caret "$@"; }
 expect_box() { check box "$@"; }
 winepath_w() { "$WINE64" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 click() { xdotool mousemove --sync "$1" "$2" click 1; }
-# Ctrl+Home, Ctrl+Shift+End: the whole text, `2`, is selected.
-select_whole() {
-  xdotool keydown ctrl key Home keydown shift key End
-  expect "$1" "$2"
-  xdotool keyup shift keyup ctrl
+# Ctrl+Home, Ctrl+Shift+End: the whole text, `2`, is selected. On a busy
+# machine Wine can take a key before the modifier pressed with it; the keys
+# only select, so they are sent again (twice at most) before it counts.
+select_whole() { select_by_keys "$1" "$2" keydown ctrl key Home keydown shift key End; }
+# select_by_keys NAME WANT XDOTOOL-ARGS...: keys that only select (sent
+# again, twice at most, when the selection did not come), then the selection
+# must be WANT; the modifiers are let go after it.
+select_by_keys() {
+  local name=$1 want=$2 try
+  shift 2
+  for try in 1 2 3; do
+    xdotool "$@"
+    if [ "$try" -lt 3 ]; then
+      quiet_check copy "$want" && { xdotool keyup shift keyup ctrl; echo "ok: $name"; return 0; }
+      echo "note: $name: selecting again (attempt $try)" >&2
+    else
+      expect "$name" "$want"
+    fi
+    xdotool keyup shift keyup ctrl
+  done
 }
 drag() {
   xdotool mousemove --sync "$1" "$2" mousedown 1
@@ -126,9 +151,7 @@ drag() {
 # only once its effect has been seen.
 click "$far" "$(row 1)"
 xdotool type --delay 60 'XY'
-xdotool key Home keydown shift key End
-expect "typing at a click, Home, Shift+End" 'ghijklXY'
-xdotool keyup shift
+select_by_keys "typing at a click, Home, Shift+End" 'ghijklXY' key Home keydown shift key End
 
 xdotool mousemove --sync $((x0 + 60)) "$(row 0)" click --repeat 2 --delay 80 1
 expect "double click selects a word" 'defghijklmnop'
@@ -298,17 +321,6 @@ xdotool keyup ctrl
 # --------------------------------------------------------------------------
 # The art editor.
 # --------------------------------------------------------------------------
-# One left click at a screen point; "mousemove --sync" would wait for ever
-# when the pointer is there already, so a click there clicks in place.
-click_at() {
-  local at
-  at=$(timeout 10 xdotool getmouselocation 2>/dev/null)
-  if [ "$at" != "${at#x:$1 y:$2 }" ]; then
-    timeout 10 xdotool click 1 >/dev/null 2>&1
-  else
-    timeout 10 xdotool mousemove --sync "$1" "$2" click 1 >/dev/null 2>&1
-  fi
-}
 keys() { timeout 10 xdotool key --delay 60 "$@" >/dev/null 2>&1; }
 # Polls the main window's title until it is `want`.
 expect_title() {
@@ -396,7 +408,7 @@ printf '\x82\xa0\x82\xa2\x82\xa4\r\n\x8a\xbf\x8e\x9a \xb1\xb2' > "$work/art.txt"
 if start_showcase --open "$(winepath_w "$work/art.txt")"; then
   expect_title "an opened file names the title" "art.txt - $title"
   expect_text "the Shift_JIS file is shown" '\u3042\u3044\u3046\r\n\u6f22\u5b57 \uff71\uff72'
-  click_at "$far" "$(row 0)"
+  mouse_click "$far" "$(row 0)"
   expect_caret "a click past the end of row 0" '0 3\n'
   timeout 20 xdotool type --delay 60 'XY'
   expect_title "typing marks the title modified" "*art.txt - $title"

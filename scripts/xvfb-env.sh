@@ -9,7 +9,7 @@
 # their process IDs. Every wait is bounded. Sourcing it again while its
 # display runs does nothing. Set XVFB_ENV_VERBOSE=1 to see what it does.
 #
-# Exports: DISPLAY, XVFB_ENV_PID, XVFB_ENV_WM_PID.
+# Exports: DISPLAY, XVFB_ENV_PID, XVFB_ENV_WM_PID. Defines mouse_click.
 
 # shellcheck shell=bash
 
@@ -138,3 +138,16 @@ if [ -z "${XVFB_ENV_PID:-}" ] || ! kill -0 "$XVFB_ENV_PID" 2>/dev/null; then
   unset XVFB_ENV_PID XVFB_ENV_WM_PID
   _xvfb_env_setup || return 1 2>/dev/null || exit 1
 fi
+
+# mouse_click X Y: one left click at the screen point. "mousemove --sync"
+# waits for the pointer to move, which it never does when it is already
+# there: a second click at the same point clicks in place.
+mouse_click() {
+  local at
+  at=$(timeout 10 xdotool getmouselocation 2>/dev/null)
+  if [ "$at" != "${at#x:$1 y:$2 }" ]; then
+    timeout 10 xdotool click 1 >/dev/null 2>&1
+  else
+    timeout 10 xdotool mousemove --sync "$1" "$2" click 1 >/dev/null 2>&1
+  fi
+}
