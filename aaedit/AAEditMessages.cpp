@@ -33,27 +33,29 @@ bool Readable(TAEWindowHost* host, std::uintptr_t address, std::size_t bytes) {
 
 // A counted string: UTF-16 characters preceded by their 32-bit byte count.
 // Whole characters only; a count below 2 or a null pointer is the empty
-// text. Nothing when the count or the characters cannot be read.
-std::optional<std::u16string_view> CountedString(TAEWindowHost* host, std::uintptr_t address) {
-  if (address == 0) return std::u16string_view();
+// text. Nothing when the count or the characters cannot be read. A copy:
+// the caller's text may live in the view itself (a row's own storage from
+// AEM_GETLINE), which the message is about to change.
+std::optional<std::u16string> CountedString(TAEWindowHost* host, std::uintptr_t address) {
+  if (address == 0) return std::u16string();
   std::uint32_t bytes = 0;
   if (address < sizeof bytes || !Readable(host, address - sizeof bytes, sizeof bytes)) return std::nullopt;
   std::memcpy(&bytes, reinterpret_cast<const unsigned char*>(address) - sizeof bytes, sizeof bytes);
-  if (bytes < 2) return std::u16string_view();
+  if (bytes < 2) return std::u16string();
   const std::size_t chars = bytes / 2;
   if (!Readable(host, address, 2 * chars)) return std::nullopt;
-  return std::u16string_view(reinterpret_cast<const char16_t*>(address), chars);
+  return std::u16string(reinterpret_cast<const char16_t*>(address), chars);
 }
 
 // A zero-terminated string; a null pointer is the empty text. Nothing when
-// the characters up to the terminator cannot all be read.
-std::optional<std::u16string_view> ZeroTerminated(TAEWindowHost* host, std::uintptr_t address) {
-  if (address == 0) return std::u16string_view();
+// the characters up to the terminator cannot all be read. A copy, as above.
+std::optional<std::u16string> ZeroTerminated(TAEWindowHost* host, std::uintptr_t address) {
+  if (address == 0) return std::u16string();
   const std::size_t limit = std::min<std::uintptr_t>(UINTPTR_MAX - address, PTRDIFF_MAX) & ~std::uintptr_t{1};
   const std::size_t readable = host == nullptr ? limit : host->ReadableBytes(address, limit);
   const char16_t* chars = reinterpret_cast<const char16_t*>(address);
   for (std::size_t i = 0; i < readable / 2; ++i) {
-    if (chars[i] == u'\0') return std::u16string_view(chars, i);
+    if (chars[i] == u'\0') return std::u16string(chars, i);
   }
   return std::nullopt;
 }

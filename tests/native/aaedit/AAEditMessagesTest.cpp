@@ -234,6 +234,37 @@ TEST_F(TMessagesTest, GetLineGivesTheLinesOwnStorageAndRejectsOtherRows) {
   }
 }
 
+// A caller may hand the view text that lives in the view itself: a row's own
+// storage from AEM_GETLINE, or the copy AEM_GETTEXT answers with. The text
+// is read whole before the rows it came from change.
+TEST_F(TMessagesTest, TextFromTheViewsOwnStorageIsReadBeforeTheRowsChange) {
+  struct Case {
+    const char* Name;
+    std::uint32_t Msg;
+    bool WholeText;  // the pointer is AEM_GETTEXT's copy, else row 0's storage
+    std::u16string_view Want;
+  };
+  const Case cases[] = {
+      {"rows replaced by the first row", AEM_REPLACELINES, false, u"first row of art\r\nfirst row of art\r\nthird"},
+      {"text loaded from the first row", AEM_SETTEXTZ, false, u"first row of art"},
+      {"text loaded from the whole text", AEM_SETTEXTZ, true, u"first row of art\r\nsecond\r\nthird"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    view.SetReadOnly(false);
+    Load(u"first row of art\r\nsecond\r\nthird");
+    const std::intptr_t text = c.WholeText ? Result(AEM_GETTEXT) : Call(AEM_GETLINE, 0, 0).LParam;
+    ASSERT_NE(text, 0);
+    const std::int32_t rows[2] = {1, 1};
+    if (c.Msg == AEM_REPLACELINES) {
+      Call(AEM_REPLACELINES, PtrOf(rows), text);
+    } else {
+      Call(c.Msg, 0, text);
+    }
+    EXPECT_EQ(view.GetAllText(), c.Want);
+  }
+}
+
 TEST_F(TMessagesTest, CountedStringsCopyTheirByteCountInWholeCharacters) {
   struct Case {
     std::u16string_view Chars;
