@@ -49,8 +49,20 @@ static void note(const char *text) {
   strcat(notes, text);
 }
 
+/* A view the parent destroys when it hears of its first text change. */
+static HWND destroy_on_change;
+
 static LRESULT CALLBACK parent_proc(HWND wnd, UINT msg, WPARAM wp, LPARAM lp) {
   char text[128];
+  if (msg == WM_NOTIFY && destroy_on_change != NULL && ((const NMHDR *)lp)->hwndFrom == destroy_on_change) {
+    HWND gone = destroy_on_change;
+    destroy_on_change = NULL;
+    if (((const NMHDR *)lp)->code == AEN_CHANGE) {
+      note("DESTROYED");
+      DestroyWindow(gone);
+    }
+    return 0;
+  }
   if (msg == WM_NOTIFY) {
     const AENOTIFY *n = (const AENOTIFY *)lp;
     switch (n->hdr.code) {
@@ -709,6 +721,23 @@ static void run_lifetime(void) {
   if (handles1 != handles0) sprintf(problem + strlen(problem), "handles %ld, before %ld; ", handles1, handles0);
   if (gdi0 == 0) strcat(problem, "no GDI object counted at all; ");
   report("destroyed views give back GDI objects and handles", problem);
+
+  /* The parent destroys a view while it tells of an edit; the rest of the
+   * edit's news is dropped and nothing of the view is touched after it. */
+  problem[0] = 0;
+  {
+    HWND v = make_view(0);
+    SendMessageW(v, AEM_SETTEXTZ, 0, (LPARAM)L"abc");
+    pump();
+    notes[0] = 0;
+    destroy_on_change = v;
+    SendMessageW(v, WM_CHAR, 'x', 1);
+    pump();
+    if (IsWindow(v)) strcat(problem, "the view outlived DestroyWindow; ");
+    if (strcmp(notes, "DESTROYED") != 0) sprintf(problem + strlen(problem), "the parent was told \"%s\"; ", notes);
+    destroy_on_change = NULL;
+  }
+  report("a view destroyed by its parent inside a notification", problem);
 
   problem[0] = 0;
   ro = make_view(ES_READONLY);
