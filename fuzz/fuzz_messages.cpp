@@ -59,7 +59,10 @@ constexpr std::uint32_t kMessages[] = {
     AEM_SETCARETPOS,  AEM_SETTEXT,      AEM_SETSEL,         AEM_SETBOXSEL,         AEM_SETLINESEL,
     AEM_SETLINE,      AEM_REPLACELINES, AEM_INSERTTEXT,     AEM_PASTEOVERLAY,      AEM_DELETE,
     AEM_NEWLINE,      AEM_SELECTWORD,   AEM_MOVEHORZ,       AEM_MOVEVERT,          AEM_MOVEDOCUMENT,
-    AEM_MOVELINE,     AEM_CLEAR,        AE_WM_IME_REQUEST,
+    AEM_MOVELINE,     AEM_CLEAR,        AE_WM_IME_REQUEST,  AEM_SETTEXTZ,          AEM_SETMODIFIED,
+    AEM_UNDO,         AEM_REDO,         AEM_CANUNDO,        AEM_CANREDO,           AEM_BEGINUNDOGROUP,
+    AEM_ENDUNDOGROUP, AEM_SETSAVEPOINT, AEM_EMPTYUNDO,      AEM_SETUNDOLIMIT,      AEM_GETUNDOMEMORY,
+    AEM_UNDO,         AEM_REDO,
 };
 constexpr int kMessageCount = sizeof(kMessages) / sizeof(kMessages[0]);
 
@@ -87,6 +90,13 @@ std::uint32_t Send(TExAAEdit& view, TReader& in) {
     case AEM_SETSEL:
       m.WParam = nullPointers ? 0 : reinterpret_cast<std::uintptr_t>(ints);
       m.LParam = reinterpret_cast<std::intptr_t>(more);
+      break;
+    case AEM_SETTEXTZ:
+      m.LParam = nullPointers ? 0 : reinterpret_cast<std::intptr_t>(zero.c_str());
+      break;
+    case AEM_SETUNDOLIMIT:
+      // From nothing kept to a few kilobytes: the oldest steps go often.
+      m.WParam = in.Byte() % 4 == 0 ? 0 : static_cast<std::uintptr_t>(in.Byte()) * 64;
       break;
     case AEM_SETBOXSEL:
     case AEM_REPLACELINES:
