@@ -915,12 +915,19 @@ protected:
   // (FBarBatch above 0) the change is held, and the bar is set once, from
   // its final state, by SetHeldBars when the batch closes: drawing a bar for
   // every intermediate range or position can cost more than the edit itself.
+  // The system caret is held the same way: UpdateCaret still computes its
+  // place and reports it, and SetHeldBars places it once, where it ends.
   void SetBarInfo(int bar, const TAEScrollInfo& info, bool redraw);
   void SetBarPos(int bar, int pos, bool redraw);
   void SetHeldBars();
   int FBarBatch = 0;
   // The bars (vertical, horizontal) changed while the batch is open.
   bool FBarHeld[2] = {false, false};
+  // Creates, places and shows the system caret at (CaretX, CaretY) when the
+  // view has the focus, and moves the IME composition window there.
+  void PlaceSystemCaret();
+  // The caret moved while the batch is open.
+  bool FCaretHeld = false;
   // `pos` limited to the vertical scroll range, as SetVertPos limits it.
   int ClampedVertPos(int pos) const;
 

@@ -204,6 +204,8 @@ void TCustomAAEdit::SetHeldBars() {
     FBarHeld[1] = false;
     Window().SetScrollInfo(AE_SB_HORZ, HorzBarInfo(), true);
   }
+  if (FCaretHeld && CaretEnabled) PlaceSystemCaret();
+  FCaretHeld = false;
 }
 
 void TCustomAAEdit::UpdateScrollBars(bool vertical, bool horizontal) {
@@ -265,6 +267,19 @@ void TCustomAAEdit::UpdateCaret(bool rememberX) {
   CaretY = RowTop(CaretRow);
   if (rememberX) RememberedX = CaretX - LeftMargin + HorzPos;
   if (!CaretEnabled) return;
+  // An edit may move the caret several times on its way (the edit, the new
+  // range, the scroll to the caret): each move is reported, and the system
+  // caret, dear to move under some systems, is placed once where it ends.
+  if (FBarBatch > 0) {
+    FCaretHeld = true;
+  } else {
+    FCaretHeld = false;
+    PlaceSystemCaret();
+  }
+  if (OnMoveCaret && FLines.Count() >= 1) OnMoveCaret(*this, CaretCol, CaretRow);
+}
+
+void TCustomAAEdit::PlaceSystemCaret() {
   TAEWindowHost& window = Window();
   const bool focused = window.Focused();
   if (focused) {
@@ -273,7 +288,6 @@ void TCustomAAEdit::UpdateCaret(bool rememberX) {
   }
   window.SetImeCompositionWindow(CaretX, CaretY, FFont);
   if (focused) window.ShowCaret();
-  if (OnMoveCaret && FLines.Count() >= 1) OnMoveCaret(*this, CaretCol, CaretRow);
 }
 
 void TCustomAAEdit::UpdateRuler() {

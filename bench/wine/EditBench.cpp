@@ -21,9 +21,12 @@
 // twice, recording undo (as it does by default) and with recording off
 // (AEM_SETUNDOLIMIT 0). Prints the figures, each of the view's against
 // RichEdit's and EDIT's, the view's 100,000-line figures against its
-// 10,000-line ones and its figures with undo against those without; then
-// the memory the undo history keeps for 10,000 typed characters, typed in
-// one run and each after a caret move (a step each).
+// 10,000-line ones and its figures with undo against those without; the
+// paste's floor on this system (the moved scroll-bar thumb drawn and the
+// whole text area painted, what any control pays for that paste) against
+// RichEdit's paste; then the memory the undo history keeps for 10,000
+// typed characters, typed in one run and each after a caret move (a step
+// each).
 #include <windows.h>
 
 #include <richedit.h>
@@ -422,6 +425,60 @@ int main() {
     ratios("view 100000 / 10000, median", median[1], median[0], "");
     ratios("view undo on / off, fastest", fastest[0], fastest[4], "(goal: at most 1.1)");
     ratios("view undo on / off, median", median[0], median[4], "(goal: at most 1.1)");
+
+    // What the paste cannot cost less than on this system, in any control:
+    // it moves the vertical thumb, which the system draws again, and every
+    // row on screen is new, so the whole text area is painted. Both are
+    // measured on the view at 10,000 lines after the turns, its thumb moved
+    // back and forth by the system's own SetScrollPos, its text area
+    // invalidated and painted, and set against RichEdit's paste.
+    {
+      TSubject& s = subjects[0];
+      HWND wnd = s.Control->Wnd();
+      SetWindowPos(s.Frame->Wnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+      s.Control->PlaceCaret(kCaretCol, s.Lines / 2);
+      Settle(wnd);
+      SCROLLINFO bar{};
+      bar.cbSize = sizeof(bar);
+      bar.fMask = SIF_ALL;
+      GetScrollInfo(wnd, SB_VERT, &bar);
+      const int step = std::max(1, (bar.nMax - bar.nMin - static_cast<int>(bar.nPage) + 1) / 100);
+      const auto thumbTop = [wnd] {
+        SCROLLBARINFO info{};
+        info.cbSize = sizeof(info);
+        GetScrollBarInfo(wnd, OBJID_VSCROLL, &info);
+        return info.xyThumbTop;
+      };
+      std::vector<double> drawn, painted;
+      bool moved = true;
+      for (int i = 0; i < kRounds * kSamples; ++i) {
+        const int top = thumbTop();
+        const double start = Now();
+        SetScrollPos(wnd, SB_VERT, i % 2 == 0 ? bar.nPos + step : bar.nPos, TRUE);
+        drawn.push_back((Now() - start) * 1e3);
+        moved = moved && thumbTop() != top;
+        Pump();
+      }
+      SetScrollPos(wnd, SB_VERT, bar.nPos, TRUE);
+      for (int i = 0; i < kRounds * kSamples; ++i) {
+        const double start = Now();
+        InvalidateRect(wnd, nullptr, FALSE);
+        UpdateWindow(wnd);
+        painted.push_back((Now() - start) * 1e3);
+        Pump();
+      }
+      if (!moved) {
+        std::printf("edit bench: FAILED: the vertical thumb did not move for the floor's measure\n");
+        return 2;
+      }
+      const double bestDrawn = *std::min_element(drawn.begin(), drawn.end());
+      const double bestPainted = *std::min_element(painted.begin(), painted.end());
+      std::printf("the paste's floor here, on the view at 10000 lines (ms, fastest and median): the moved thumb drawn "
+                  "%.2f, %.2f; the whole text area painted %.2f, %.2f; together %.2f, %.2fx RichEdit's paste "
+                  "(fastest)\n",
+                  bestDrawn, Median(drawn), bestPainted, Median(painted), bestDrawn + bestPainted,
+                  (bestDrawn + bestPainted) / fastest[3][ePaste]);
+    }
 
     // The run measured what it says: the history of the view with undo holds
     // the turns' edits, the other holds none.

@@ -351,6 +351,57 @@ TEST_F(AAEditEditTest, AnEditSetsTheVerticalBarOnceFromItsFinalState) {
   }
 }
 
+// The caret may move several times during one edit (the edit, the new range,
+// the scroll that keeps it in sight), and every move is reported; the system
+// caret is placed once, where the edit leaves it, and shown there.
+TEST_F(AAEditEditTest, AnEditPlacesTheSystemCaretOnceWhereItEnds) {
+  std::u16string paste;
+  for (int i = 0; i < 50; ++i) paste += u"pasted\r\n";
+  const auto pasteIt = [&] {
+    host.TheClipboard.HasUnicode = true;
+    host.TheClipboard.Unicode = paste;
+    view.PasteFromClipboard();
+  };
+  struct TCase {
+    const char* What;
+    int Row;  // of the caret; -1: the last row shown
+    std::function<void()> Edit;
+    int Reports;  // OnMoveCaret calls
+  };
+  const std::vector<TCase> cases = {
+      {"typed character", 24, [&] { Type(u"x"); }, 1},
+      {"Enter mid-screen", 24, [&] { Key(AE_VK_RETURN); }, 2},
+      {"Enter on the last row shown", -1, [&] { Key(AE_VK_RETURN); }, 3},
+      {"50-line paste that scrolls", 24, pasteIt, 3},
+      {"undo of a 50-line paste that scrolled", 24,
+       [&] {
+         pasteIt();
+         host.SetCaretPosCalls = 0;
+         ASSERT_TRUE(view.Undo());
+       },
+       -1},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.What);
+    std::u16string text;
+    for (int i = 0; i < 200; ++i) text += u"line\r\n";
+    Load(text);
+    view.SetVertPos(20 * view.LineHeight);
+    SetCaret(2, c.Row >= 0 ? c.Row : view.YToRow(view.ClientHeight - 1) - 1);
+    const TAEPoint before = host.CaretPos;
+    int reports = 0;
+    view.OnMoveCaret = [&](TCustomAAEdit&, int, int) { ++reports; };
+    host.SetCaretPosCalls = 0;
+    c.Edit();
+    view.OnMoveCaret = nullptr;
+    if (c.Reports >= 0) EXPECT_EQ(reports, c.Reports);
+    EXPECT_EQ(host.SetCaretPosCalls, 1);
+    EXPECT_NE(host.CaretPos, before);
+    EXPECT_EQ(host.CaretPos, (TAEPoint{view.CaretX, view.CaretY}));
+    EXPECT_TRUE(host.CaretShown);
+  }
+}
+
 TEST_F(AAEditEditTest, InsertingSeveralLinesPutsTheCaretAfterTheLastOne) {
   Load(u"abcdef");
   SetCaret(3, 0);

@@ -235,7 +235,10 @@ public:
     CaretHeight = height;
     ++CreateCaretCalls;
   }
-  void SetCaretPos(int x, int y) override { CaretPos = {x, y}; }
+  void SetCaretPos(int x, int y) override {
+    CaretPos = {x, y};
+    ++SetCaretPosCalls;
+  }
   void ShowCaret() override { CaretShown = true; }
   void HideCaret() override { CaretShown = false; }
   void DestroyCaret() override {
@@ -330,6 +333,7 @@ public:
   int CaretWidth = 0;
   int CaretHeight = 0;
   int CreateCaretCalls = 0;
+  int SetCaretPosCalls = 0;
   aaedit::TAEPoint CaretPos;
   aaedit::TAEPoint ImePos{-1, -1};
   aaedit::TAECursor CursorShape = aaedit::TAECursor::IBeam;
