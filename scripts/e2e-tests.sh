@@ -181,7 +181,7 @@ check "a.tray-x11-window" "no mapped X window named 'Wine System Tray'" \
   bash -c "timeout 10 xdotool search --onlyvisible --name '^Wine System Tray\$' | grep -q ."
 for entry in 101:Edit1 102:MemoResponse 103:ListBoxDatItems 104:HeaderControl1 105:StatusBar1 106:LabelHeader; do
   check "a.control-${entry%%:*}-${entry#*:}" "no descendant window with control ID ${entry%%:*}" \
-    probe class-of "${entry%%:*}"
+    wait_until 10 probe class-of "${entry%%:*}"
 done
 
 # A double click alone (no single clicks) only restores, and a window hidden
@@ -1345,10 +1345,13 @@ for l_on in 1 0; do
     '[find]' 'name1=観測者'; then
     probe minimize >/dev/null
     if wait_until 30 log_has_count '  \.\.\.End' 1 && wait_until 10 probe_is 0 visible; then
-      # Before the next tick: the last response, then the fall.
+      # Before the next tick: the last response, then the fall. With the
+      # setting, the server's list starts before them (every 404 counts);
+      # without it, after them (only 404s may follow).
+      [ "$l_on" = 1 ] && util http DELETE "$base/control/requests" >/dev/null
       l_append '観測者<>sage<>2026/12/15(火) 16:02:00.00 ID:LlLlLl04<> 落ちる前に <>'
       l_fall
-      util http DELETE "$base/control/requests" >/dev/null
+      [ "$l_on" = 0 ] && util http DELETE "$base/control/requests" >/dev/null
       if [ "$l_on" = 1 ]; then
         if wait_until 40 log_has_count '  スレッド終了: dat落ち' 1; then
           l_expect "l.fallen-oyster-copy" '  HTTP/1\.1 404 Not Found' '  HTTP/1\.1 200 OK' '  LastModified: .*' \
@@ -1362,8 +1365,11 @@ for l_on in 1 0; do
           util requests "$base" >"$work/requests-l2.txt"
           check "l.fallen-no-timed-request" "the server saw $(wc -l <"$work/requests-l2.txt") request(s) after the end" \
             test ! -s "$work/requests-l2.txt"
-          got=$(awk '{print $1}' "$work/requests-l.txt" | tr '\n' ',')
-          check "l.fallen-requests" "the server saw '$got'" test "$got" = "404,404,200,"
+          # The last three: a timed check may come between the clearing of
+          # the server's list and the fall.
+          got=$(awk '{print $1}' "$work/requests-l.txt" | tail -n 3 | tr '\n' ',')
+          check "l.fallen-requests" "the server saw '$(awk '{print $1}' "$work/requests-l.txt" | tr '\n' ',')'" \
+            test "$got" = "404,404,200,"
         else
           fail "l.fallen-oyster-copy" "no end within 40 s (log tail: $(save_log "$work/log-l.txt"; tail -n 8 "$work/log-l.txt" | tr '\r\n' '|'))"
         fi
