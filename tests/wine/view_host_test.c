@@ -604,6 +604,23 @@ static void run_undo(void) {
     sprintf(problem + strlen(problem), "one undo of the group gave \"%s\" (more to undo: %d); ", got,
             (int)SendMessageW(view, AEM_CANUNDO, 0, 0));
   if (SendMessageW(view, AEM_CANREDO, 0, 0) != 1) strcat(problem, "nothing to redo after it; ");
+  /* Loading a Shift_JIS text forgets both ways, as every load does. */
+  SendMessageW(view, WM_CHAR, 'k', 1);
+  {
+    int home[2] = {0, 0};
+    SendMessageW(view, AEM_SETSEL, (WPARAM)home, (LPARAM)home);
+  }
+  SendMessageW(view, WM_CHAR, 'm', 1);
+  SendMessageW(view, AEM_UNDO, 0, 0);
+  if (SendMessageW(view, AEM_CANUNDO, 0, 0) != 1 || SendMessageW(view, AEM_CANREDO, 0, 0) != 1)
+    strcat(problem, "no step each way to forget before the Shift_JIS load; ");
+  if (SendMessageW(view, AEM_SETTEXTSJIS, (WPARAM)-1, (LPARAM) "\x82\xA0z") != 1)
+    strcat(problem, "the Shift_JIS load failed; ");
+  whole_text(got, sizeof got);
+  if (strcmp(got, "\xE3\x81\x82z") != 0 || SendMessageW(view, AEM_CANUNDO, 0, 0) != 0 ||
+      SendMessageW(view, AEM_CANREDO, 0, 0) != 0 || SendMessageW(view, AEM_GETUNDOMEMORY, 0, 0) != 0)
+    sprintf(problem + strlen(problem), "after a Shift_JIS load: \"%s\", undo %d, redo %d; ", got,
+            (int)SendMessageW(view, AEM_CANUNDO, 0, 0), (int)SendMessageW(view, AEM_CANREDO, 0, 0));
   if (SendMessageW(view, AEM_EMPTYUNDO, 0, 0) != 0 || SendMessageW(view, AEM_CANREDO, 0, 0) != 0 ||
       SendMessageW(view, AEM_GETUNDOMEMORY, 0, 0) != 0)
     strcat(problem, "AEM_EMPTYUNDO left something; ");
