@@ -24,12 +24,14 @@
 // 10,000-line ones and its figures with undo against those without; the
 // paste's floor on this system (the moved scroll-bar thumb drawn and the
 // whole text area painted, what any control pays for that paste) against
-// RichEdit's paste; then the memory the undo history keeps for 10,000
+// RichEdit's paste, and whether the system draws its scroll bars with a
+// visual theme; then the memory the undo history keeps for 10,000
 // typed characters, typed in one run and each after a caret move (a step
 // each).
 #include <windows.h>
 
 #include <richedit.h>
+#include <uxtheme.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -478,6 +480,10 @@ int main() {
                   "(fastest)\n",
                   bestDrawn, Median(drawn), bestPainted, Median(painted), bestDrawn + bestPainted,
                   (bestDrawn + bestPainted) / fastest[3][ePaste]);
+      // With a visual theme, the system draws the whole bar from the theme's
+      // images at every redraw, which under Wine costs many times what the
+      // plain bar does.
+      std::printf("the scroll bars here are drawn with the system's visual theme: %s\n", IsThemeActive() ? "yes" : "no");
     }
 
     // The run measured what it says: the history of the view with undo holds
